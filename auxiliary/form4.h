@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/form.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+
+// Chooses the decimal place (1 ... 5) at which cut and round work.
+class Form4 : public Form<QDialog>
+{
+    Q_OBJECT
+
+public:
+    Form4();
+
+    void onLoad() override;
+    void onHScroll1Change();
+    void onText1Change();
+    void onCommand1Click(); // OK
+    void onCommand2Click(); // Cancel
+
+    QScrollBar *HScroll1;
+    QLabel *Label1;
+    QLineEdit *Text1;
+    QLabel *Label2;
+    QPushButton *Command1;
+    QPushButton *Command2;
+
+    // Multiplier text stored for each place.
+    static QString multiplierFor(int place);
+};

@@ -1,0 +1,170 @@
+#include "auxiliary/form7.h"
+
+#include "calculator/form1.h"
+#include "core/numtext.h"
+#include "core/settings.h"
+#include "platform/dialogs.h"
+#include "platform/screen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+struct Key {
+    int index;
+    const char *caption;
+    int left;
+    int top;
+};
+
+// Index and caption differ: the typed digit is the caption.
+constexpr Key kDigits[] = {
+    {5, "7", 240, 240}, {4, "8", 600, 240}, {3, "9", 960, 240},
+    {8, "4", 240, 600}, {7, "5", 600, 600}, {6, "6", 960, 600},
+    {0, "1", 240, 960}, {1, "2", 600, 960}, {9, "3", 960, 960},
+    {2, "0", 600, 1320},
+};
+
+} // namespace
+
+Form7::Form7()
+    : Form<QWidget>(windows::form1())
+{
+    setWindowTitle(QStringLiteral("数字入力盤"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(screen::sizePx(2040, 2535));
+
+    Label1 = new QLabel(this);
+    Label1->move(screen::toPx(480), 0);
+    for (const Key &k : kDigits) {
+        auto *b = new QPushButton(QString::fromLatin1(k.caption), this);
+        screen::place(b, k.left, k.top, 375, 375);
+        Command1[k.index] = b;
+        const int index = k.index;
+        connect(b, &QPushButton::clicked, this, [this, index] { onCommand1Click(index); });
+    }
+    Command5 = new QPushButton(QStringLiteral("."), this);
+    screen::place(Command5, 960, 1320, 375, 375);
+    Command5->setAccessibleName(QStringLiteral("小数点"));
+    Command3 = new QPushButton(QStringLiteral("AC"), this);
+    screen::place(Command3, 1440, 360, 375, 375);
+    Command3->setAccessibleName(QStringLiteral("金額を消去"));
+    Command4 = new QPushButton(QStringLiteral("←"), this);
+    screen::place(Command4, 1440, 720, 375, 375);
+    Command4->setAccessibleName(QStringLiteral("一文字削除"));
+    Command2 = new QPushButton(QStringLiteral("変換(&H)"), this);
+    screen::place(Command2, 360, 1800, 1335, 375);
+    Command6 = new QPushButton(QStringLiteral("切り捨て"), this);
+    screen::place(Command6, 120, 2280, 855, 255);
+    Command6->setEnabled(false);
+    Command7 = new QPushButton(QStringLiteral("四捨五入"), this);
+    screen::place(Command7, 1080, 2280, 855, 255);
+    Command7->setEnabled(false);
+    setDefaultButton(Command2);
+
+    // Command2, the digits by caption 1 ... 9, 0, then ".", AC, ←, cut, round.
+    QList<QWidget *> order{Command2};
+    for (int index : {0, 1, 9, 8, 7, 6, 5, 4, 3, 2})
+        order << Command1[index];
+    order << Command5 << Command3 << Command4 << Command6 << Command7;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    connect(Command5, &QPushButton::clicked, this, &Form7::onCommand5Click);
+    connect(Command4, &QPushButton::clicked, this, &Form7::onCommand4Click);
+    connect(Command3, &QPushButton::clicked, this, &Form7::onCommand3Click);
+    connect(Command2, &QPushButton::clicked, this, &Form7::onCommand2Click);
+    connect(Command6, &QPushButton::clicked, this, &Form7::onCommand6Click);
+    connect(Command7, &QPushButton::clicked, this, &Form7::onCommand7Click);
+}
+
+void Form7::onLoad()
+{
+    const Form1 *main = windows::form1();
+    screen::move(this, screen::left(main) + screen::width(this) + 2700, screen::top(main));
+    const auto opt = numtext::toInt16(settings::read(QStringLiteral("Opt"), 1)).value_or(0);
+    if (opt == 1)
+        Label1->setText(QStringLiteral("円の金額を入力"));
+    else if (opt == 0)
+        Label1->setText(settings::read(QStringLiteral("Tuka"), QStringLiteral("ﾄﾞﾙ")) + QStringLiteral("の金額を入力"));
+    centrePrompt();
+    Command2->setFocus();
+}
+
+void Form7::showKeypad()
+{
+    showActive();
+}
+
+void Form7::centrePrompt()
+{
+    Label1->adjustSize();
+    Label1->move(screen::toPx(screen::width(this) / 2 - screen::toTwips(Label1->width()) / 2), Label1->y());
+}
+
+void Form7::onCommand1Click(int index)
+{
+    QLineEdit *amount = windows::form1()->Text1;
+    amount->setText(amount->text() + Command1[index]->text());
+}
+
+void Form7::onCommand5Click()
+{
+    QLineEdit *amount = windows::form1()->Text1;
+    if (amount->text().contains(QLatin1Char('.')))
+        dialogs().beep();
+    else
+        amount->setText(amount->text() + QLatin1Char('.'));
+}
+
+void Form7::onCommand4Click()
+{
+    QLineEdit *amount = windows::form1()->Text1;
+    if (amount->text().isEmpty())
+        dialogs().beep();
+    else
+        amount->setText(amount->text().chopped(1));
+}
+
+void Form7::onCommand3Click()
+{
+    windows::form1()->Text1->clear();
+}
+
+void Form7::onCommand2Click()
+{
+    windows::form1()->onCommand1Click();
+}
+
+void Form7::onCommand6Click()
+{
+    windows::form1()->applyRounding(Form1::Rounding::Cut, false);
+}
+
+void Form7::onCommand7Click()
+{
+    windows::form1()->applyRounding(Form1::Rounding::Round, false);
+}
+
+void Form7::keyPressEvent(QKeyEvent *e)
+{
+    // Typing on the keyboard while the keypad is active goes on into the amount box.
+    const QString t = e->text();
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && t.size() == 1) {
+        if (t.front().isDigit() && t.front().unicode() < 128) {
+            QLineEdit *amount = windows::form1()->Text1;
+            amount->setText(amount->text() + t);
+            return;
+        }
+        if (t == QStringLiteral(".")) {
+            onCommand5Click();
+            return;
+        }
+    }
+    if (e->key() == Qt::Key_Backspace) {
+        onCommand4Click();
+        return;
+    }
+    Form<QWidget>::keyPressEvent(e);
+}

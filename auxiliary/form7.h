@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/form.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// On-screen number keypad typing into the calculator's amount box.
+class Form7 : public Form<QWidget>
+{
+    Q_OBJECT
+
+public:
+    Form7();
+
+    void onLoad() override;
+    void showKeypad();
+    void centrePrompt();
+
+    void onCommand1Click(int index); // digit keys
+    void onCommand5Click();          // "."
+    void onCommand4Click();          // "←"
+    void onCommand3Click();          // "AC"
+    void onCommand2Click();          // convert
+    void onCommand6Click();          // cut
+    void onCommand7Click();          // round
+
+    QLabel *Label1;
+    QPushButton *Command1[10];
+    QPushButton *Command5;
+    QPushButton *Command3;
+    QPushButton *Command4;
+    QPushButton *Command2;
+    QPushButton *Command6;
+    QPushButton *Command7;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+};

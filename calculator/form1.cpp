@@ -1,0 +1,486 @@
+#include "calculator/form1.h"
+
+#include "auxiliary/form4.h"
+#include "auxiliary/form7.h"
+#include "calculator/texts.h"
+#include "core/numtext.h"
+#include "core/settings.h"
+#include "platform/dialogs.h"
+#include "platform/keyfilter.h"
+#include "platform/screen.h"
+#include "rate/form2.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+QLabel *autoSizeLabel(QWidget *parent, int left, int top)
+{
+    auto *l = new QLabel(parent);
+    l->move(screen::toPx(left), screen::toPx(top));
+    return l;
+}
+
+void setCaption(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+Form1::Form1()
+{
+    setWindowTitle(QStringLiteral("キボラ"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    auto *client = new QWidget(this);
+    client->setFixedSize(screen::sizePx(4740, 3120));
+    client->installEventFilter(this);
+    setCentralWidget(client);
+
+    Text1 = new QLineEdit(QStringLiteral("0"), client);
+    screen::place(Text1, 1080, 120, 2775, 270);
+    Text1->setAccessibleName(QStringLiteral("金額"));
+    Text2 = new QLineEdit(client);
+    screen::place(Text2, 1080, 840, 2775, 270);
+    Text2->setReadOnly(true);
+    Text2->setAccessibleName(QStringLiteral("結果"));
+    Label1 = autoSizeLabel(client, 240, 240);
+    Label3 = autoSizeLabel(client, 4080, 120);
+    Label2 = autoSizeLabel(client, 240, 960);
+    Label4 = autoSizeLabel(client, 4080, 960);
+    Label5 = new QLabel(QStringLiteral("↓"), client);
+    screen::place(Label5, 2400, 480, 255, 255);
+    QFont arrow(QStringLiteral("ＭＳ Ｐゴシック"), 12, QFont::Bold);
+    Label5->setFont(arrow);
+    screen::setForeground(Label5, screen::buttonText());
+    Command2 = new QPushButton(QStringLiteral("切り捨て(&R)"), client);
+    screen::place(Command2, 1080, 480, 1215, 255);
+    Command2->setEnabled(false);
+    Command3 = new QPushButton(QStringLiteral("四捨五入(&G)"), client);
+    screen::place(Command3, 2640, 480, 1215, 255);
+    Command3->setEnabled(false);
+    Command1 = new QPushButton(QStringLiteral("変換(&K)"), client);
+    screen::place(Command1, 1680, 1200, 1575, 495);
+    Frame1 = new QGroupBox(QStringLiteral("変換方法"), client);
+    screen::place(Frame1, 0, 1800, 4695, 495);
+    Option1 = new QRadioButton(Frame1);
+    screen::place(Option1, 360, 240, 2055, 180);
+    Option1->setChecked(true);
+    Option1->setAccessibleName(QStringLiteral("円から外貨へ"));
+    Option2 = new QRadioButton(Frame1);
+    screen::place(Option2, 2520, 240, 2055, 180);
+    Option2->setAccessibleName(QStringLiteral("外貨から円へ"));
+    Label6 = new QLabel(client);
+    screen::place(Label6, 960, 2400, 3135, 255);
+    Label7 = new QLabel(client);
+    screen::place(Label7, 960, 2760, 3255, 255);
+
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, Command1);
+    setTabOrder(Command1, Option2);
+    setTabOrder(Option2, Option1);
+    setTabOrder(Option1, Command2);
+    setTabOrder(Command2, Command3);
+    setDefaultButton(Command1);
+
+    sosa = menuBar()->addMenu(QStringLiteral("操作(&S)"));
+    henkan = sosa->addAction(QStringLiteral("変換(&K)"));
+    henkan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    sujinyu = sosa->addAction(QStringLiteral("数字入力盤(&S)"));
+    sujinyu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    shanyu = sosa->addAction(QStringLiteral("四捨五入(&G)"));
+    shanyu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    shanyu->setEnabled(false);
+    shosu = sosa->addAction(QStringLiteral("切り捨て(&R)"));
+    shosu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    shosu->setEnabled(false);
+    sosa->addSeparator();
+    end = sosa->addAction(QStringLiteral("終了(&E)"));
+    end->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    settei = menuBar()->addMenu(QStringLiteral("設定(&T)"));
+    sobahen = settei->addAction(QStringLiteral("相場変更(&B)"));
+    sobahen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    tanni = settei->addAction(QStringLiteral("単位変更(&I)"));
+    tanni->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    jidokin = settei->addAction(QStringLiteral("自動金額記憶をする(&J)"));
+    jidokin->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    jidokin->setCheckable(true);
+    shitei = settei->addAction(QStringLiteral("どの位で計算するか指定(&C)"));
+    shitei->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    helps = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help = helps->addAction(QStringLiteral("トピックの検索(&H)"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    helps->addSeparator();
+    version = helps->addAction(QStringLiteral("バージョン情報(&A)"));
+    m_commands = {henkan, sujinyu, shanyu, shosu, end, sobahen, tanni, jidokin, shitei, help, version};
+
+    // The check mark follows the stored switch, never a click by itself.
+    connect(jidokin, &QAction::triggered, this, [this] {
+        jidokin->setChecked(!jidokin->isChecked());
+        onJidokinClick();
+    });
+    connect(henkan, &QAction::triggered, this, &Form1::onCommand1Click);
+    connect(sujinyu, &QAction::triggered, this, &Form1::onSujinyuClick);
+    connect(shanyu, &QAction::triggered, this, &Form1::onShanyuClick);
+    connect(shosu, &QAction::triggered, this, &Form1::onShosuClick);
+    connect(end, &QAction::triggered, this, &Form1::onEndClick);
+    connect(sobahen, &QAction::triggered, this, &Form1::onSobahenClick);
+    connect(tanni, &QAction::triggered, this, &Form1::onTanniClick);
+    connect(shitei, &QAction::triggered, this, &Form1::onShiteiClick);
+    connect(help, &QAction::triggered, this, &Form1::onHelpClick);
+    connect(version, &QAction::triggered, this, &Form1::onVersionClick);
+    connect(Command1, &QPushButton::clicked, this, &Form1::onCommand1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::onShosuClick);
+    connect(Command3, &QPushButton::clicked, this, &Form1::onShanyuClick);
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) onOption1Click(); });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) onOption2Click(); });
+    connect(Text1, &QLineEdit::textChanged, this, &Form1::onText1Change);
+    new KeyFilter(Text1, numtext::numericKeyAccepts);
+    Text1->installEventFilter(this);
+    Text2->installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Form1::onTimer1Timer);
+    Timer1->start();
+
+    setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
+    screen::move(this, 4155, 3405);
+}
+
+void Form1::onLoad()
+{
+    // 1, 2: the rate comes first.
+    windows::form2()->showActive();
+    hide();
+
+    // 3
+    const QString top = settings::readSingle(QStringLiteral("Tp"),
+                                             float(screen::heightTwips() / 2 - screen::height(this) / 2));
+    const QString left = settings::readSingle(QStringLiteral("Lf"),
+                                              float(screen::widthTwips() / 2 - screen::width(this) / 2));
+    if (const auto t = numtext::toNumber(top))
+        screen::move(this, screen::left(this), float(*t));
+    if (const auto l = numtext::toNumber(left))
+        screen::move(this, float(*l), screen::top(this));
+
+    // 4
+    const auto opt = numtext::toInt16(settings::read(QStringLiteral("Opt"), 1));
+    if (opt.value_or(0) == 1)
+        Option1->setChecked(true);
+    else
+        Option2->setChecked(true);
+
+    // 5 to 7
+    const QString unit = settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
+    showUnit(unit);
+
+    // 8: amount memory
+    const auto memory = numtext::toInt16(settings::read(QStringLiteral("Jidokin"), QStringLiteral("0")));
+    if (memory.value_or(0) == 0) {
+        jidokin->setChecked(false);
+        Text1->clear();
+    } else {
+        jidokin->setChecked(true);
+        Text1->setText(settings::read(QStringLiteral("Text1"), QStringLiteral("0")));
+        Text2->setText(settings::read(QStringLiteral("Text2"), QStringLiteral("0")));
+    }
+}
+
+void Form1::showUnit(const QString &unit)
+{
+    if (Option1->isChecked()) {
+        setCaption(Label2, unit);
+        setCaption(Label4, unit);
+        setCaption(Label1, texts::yen);
+        setCaption(Label3, texts::yen);
+    } else if (Option2->isChecked()) {
+        setCaption(Label2, texts::yen);
+        setCaption(Label4, texts::yen);
+        setCaption(Label1, unit);
+        setCaption(Label3, unit);
+    }
+    Option1->setText(QStringLiteral("円→") + unit);
+    Option2->setText(unit + QStringLiteral("→円"));
+}
+
+void Form1::onUnload()
+{
+    settings::save(QStringLiteral("Tp"), numtext::singleText(float(screen::top(this))));
+    settings::save(QStringLiteral("Lf"), numtext::singleText(float(screen::left(this))));
+    if (Option1->isChecked())
+        settings::save(QStringLiteral("Tuka"), Label2->text());
+    else if (Option2->isChecked())
+        settings::save(QStringLiteral("Tuka"), Label1->text());
+    windows::endProgram();
+}
+
+void Form1::onText1Change()
+{
+    if (Text1->text() == QStringLiteral("0"))
+        Text1->clear();
+}
+
+void Form1::onCommand1Click()
+{
+    const auto amount = numtext::toNumber(Text1->text());
+    if (!amount)
+        return;
+    const auto rate = numtext::toNumber(settings::read(QStringLiteral("Ensoba")));
+    std::optional<double> result;
+    if (rate) {
+        if (Option1->isChecked()) {
+            if (*rate != 0)
+                result = *amount / *rate;
+        } else if (Option2->isChecked()) {
+            result = *amount * *rate;
+        }
+    }
+    if (!result || !std::isfinite(*result)) {
+        dialogs().messageBox(QStringLiteral("相場を設定してください。"), QStringLiteral("エラー"),
+                             Dialogs::Exclamation);
+        windows::form2()->showActive();
+        hide();
+        return;
+    }
+    Text2->setText(numtext::generalText(*result));
+    screen::setForeground(Label5, screen::buttonText());
+    setRoundingEnabled(true);
+}
+
+void Form1::setRoundingEnabled(bool on)
+{
+    shanyu->setEnabled(on);
+    shosu->setEnabled(on);
+    Command2->setEnabled(on);
+    Command3->setEnabled(on);
+    Form7 *keypad = windows::form7();
+    keypad->Command6->setEnabled(on);
+    keypad->Command7->setEnabled(on);
+}
+
+void Form1::applyRounding(Rounding how, bool colourArrow)
+{
+    if (Text1->text().isEmpty()) {
+        dialogs().beep();
+        return;
+    }
+    // Both amounts must be numbers; otherwise refuse before touching either.
+    const auto amount = numtext::toNumber(Text1->text());
+    const auto result = numtext::toNumber(Text2->text());
+    if (!amount || !result) {
+        dialogs().beep();
+        return;
+    }
+    // A multiplier the program never writes counts as the default place.
+    double m = numtext::toNumber(settings::read(QStringLiteral("Sshitei"), QStringLiteral("1"))).value_or(1);
+    if (m != 1 && m != 10 && m != 100 && m != 1000 && m != 10000)
+        m = 1;
+    const double half = how == Rounding::Round ? 0.5 : 0.0;
+    const auto apply = [&](double x) {
+        const double v = numtext::intPart(x * m + half) / m;
+        return std::isfinite(v) ? numtext::generalText(v) : numtext::generalText(x);
+    };
+    Text1->setText(apply(*amount));
+    Text2->setText(apply(*result));
+    setRoundingEnabled(false);
+    if (colourArrow)
+        screen::setForeground(Label5, how == Rounding::Cut ? screen::red() : screen::blue());
+    if (jidokin->isChecked()) {
+        settings::save(QStringLiteral("Text1"), Text1->text());
+        settings::save(QStringLiteral("Text2"), Text2->text());
+    }
+}
+
+void Form1::onShosuClick()
+{
+    applyRounding(Rounding::Cut, true);
+}
+
+void Form1::onShanyuClick()
+{
+    applyRounding(Rounding::Round, true);
+}
+
+void Form1::setKeypadPrompt(const QString &prompt)
+{
+    Form7 *keypad = windows::form7();
+    keypad->Label1->setText(prompt);
+    keypad->centrePrompt();
+}
+
+void Form1::onOption1Click()
+{
+    const QString unit = settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
+    setCaption(Label1, texts::yen);
+    setCaption(Label2, unit);
+    setCaption(Label3, texts::yen);
+    setCaption(Label4, unit);
+    settings::save(QStringLiteral("Opt"), QStringLiteral("1"));
+    setKeypadPrompt(QStringLiteral("円の金額を入力"));
+}
+
+void Form1::onOption2Click()
+{
+    const QString unit = settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
+    setCaption(Label1, unit);
+    setCaption(Label2, texts::yen);
+    setCaption(Label3, unit);
+    setCaption(Label4, texts::yen);
+    settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
+    setKeypadPrompt(unit + QStringLiteral("の金額を入力"));
+}
+
+void Form1::onTanniClick()
+{
+    const QString rate = settings::read(QStringLiteral("Ensoba"));
+    const QString unit = settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
+    const QString answer = dialogs().inputBox(QStringLiteral("変換したい通貨を入力してください。"),
+                                              QStringLiteral("単位変更"), unit);
+    if (answer.isEmpty())
+        return;
+    if (numtext::isNumeric(answer)) {
+        dialogs().messageBox(QStringLiteral("正しい単位を入力してください"), QStringLiteral("注意!"),
+                             Dialogs::Exclamation);
+        return;
+    }
+    showUnit(answer);
+    Label6->setText(texts::rateLine(answer, rate));
+    settings::save(QStringLiteral("Tuka"), answer);
+}
+
+void Form1::onJidokinClick()
+{
+    const auto stored = numtext::toInt16(settings::read(QStringLiteral("Jidokin"), QStringLiteral("0")));
+    if (stored.value_or(0) != 1) {
+        jidokin->setChecked(true);
+        Text1->setText(settings::read(QStringLiteral("Text1"), QStringLiteral("0")));
+        Text2->setText(settings::read(QStringLiteral("Text2"), QStringLiteral("0")));
+        screen::setForeground(Label5, screen::buttonText());
+        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+    } else {
+        jidokin->setChecked(false);
+        Text1->clear();
+        Text2->clear();
+        settings::save(QStringLiteral("Jidokin"), QStringLiteral("0"));
+    }
+}
+
+void Form1::onShiteiClick()
+{
+    Form4 *dialog = windows::form4();
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->showActive();
+    dialog->HScroll1->setFocus();
+}
+
+void Form1::onSujinyuClick()
+{
+    windows::form7()->showKeypad();
+}
+
+void Form1::onSobahenClick()
+{
+    windows::form2()->showActive();
+    hide();
+}
+
+void Form1::onEndClick()
+{
+    close();
+}
+
+void Form1::onHelpClick()
+{
+    static const QString name = QStringLiteral("kibora.hlp");
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QStringList candidates = {QDir(appDir).filePath(name),
+                              QDir(appDir).filePath(QStringLiteral("../share/kibora/") + name)};
+    const QString located = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                   QStringLiteral("kibora/") + name);
+    if (!located.isEmpty())
+        candidates << located;
+    for (const QString &path : candidates) {
+        if (QFileInfo(path).isFile())
+            if (dialogs().openFile(QFileInfo(path).canonicalFilePath()))
+                return;
+    }
+    dialogs().messageBox(QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"),
+                         QStringLiteral("エラー"), Dialogs::Exclamation);
+}
+
+void Form1::onVersionClick()
+{
+    dialogs().messageBox(QStringLiteral("キボラ バージョン ") + QStringLiteral(KIBORA_VERSION),
+                         QStringLiteral("バージョン情報"), Dialogs::Plain);
+}
+
+void Form1::onTimer1Timer()
+{
+    Label7->setText(QStringLiteral("只今、") + numtext::dateTimeText(dialogs().now()) + QStringLiteral("です。"));
+}
+
+void Form1::onText1Click()
+{
+    Text1->setSelection(0, int(Text1->text().size()));
+}
+
+void Form1::onText1DblClick()
+{
+    Text1->clear();
+}
+
+void Form1::onText2Click()
+{
+    Text2->setSelection(0, int(Text2->text().size()));
+}
+
+void Form1::onFormMouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::RightButton || !Text1->text().isEmpty())
+        return;
+    if (dialogs().messageBox(QStringLiteral("貼り付けますか？"), QStringLiteral("確認"), Dialogs::OkCancelInfo)
+        == Dialogs::Ok)
+        Text1->setText(dialogs().clipboardText());
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text1 || watched == Text2) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The menu's keys win over the line edit's own (Ctrl+C, Ctrl+E, Ctrl+K ...).
+            const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+            for (QAction *a : std::as_const(m_commands))
+                if (a->shortcut() == pressed)
+                    return true;
+        } else if (event->type() == QEvent::MouseButtonRelease
+                   && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            QTimer::singleShot(0, this, watched == Text1 ? &Form1::onText1Click : &Form1::onText2Click);
+        } else if (event->type() == QEvent::MouseButtonDblClick && watched == Text1) {
+            onText1DblClick();
+            return true;
+        }
+    } else if (watched == centralWidget() && event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        // Only the bare surface: presses on labels and the frame arrive here too.
+        if (!centralWidget()->childAt(mouse->position().toPoint()))
+            onFormMouseDown(mouse->button());
+    }
+    return Form<QMainWindow>::eventFilter(watched, event);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/form.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QTimer;
+
+// The calculator: amount, result, direction, rate line and clock.
+class Form1 : public Form<QMainWindow>
+{
+    Q_OBJECT
+
+public:
+    Form1();
+
+    void onLoad() override;
+
+    // Commands other windows run as well.
+    void onCommand1Click(); // conversion
+    void onShosuClick();    // cut
+    void onShanyuClick();   // round
+    enum class Rounding { Cut, Round };
+    // Cut or round both amounts; the keypad's own buttons leave the arrow as it is.
+    void applyRounding(Rounding how, bool colourArrow);
+    // The one place where the six rounding commands are switched together.
+    void setRoundingEnabled(bool on);
+
+    void onOption1Click();
+    void onOption2Click();
+    void onTanniClick();
+    void onJidokinClick();
+    void onShiteiClick();
+    void onSujinyuClick();
+    void onSobahenClick();
+    void onEndClick();
+    void onHelpClick();
+    void onVersionClick();
+    void onTimer1Timer();
+    void onFormMouseDown(Qt::MouseButton button);
+
+    QLineEdit *Text1;
+    QLineEdit *Text2;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLabel *Label6;
+    QLabel *Label7;
+    QPushButton *Command1;
+    QPushButton *Command2;
+    QPushButton *Command3;
+    QGroupBox *Frame1;
+    QRadioButton *Option1;
+    QRadioButton *Option2;
+    QTimer *Timer1;
+
+    QMenu *sosa;
+    QAction *henkan;
+    QAction *sujinyu;
+    QAction *shanyu;
+    QAction *shosu;
+    QAction *end;
+    QMenu *settei;
+    QAction *sobahen;
+    QAction *tanni;
+    QAction *jidokin;
+    QAction *shitei;
+    QMenu *helps;
+    QAction *help;
+    QAction *version;
+
+protected:
+    void onUnload() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onText1Change();
+    void onText1Click();
+    void onText1DblClick();
+    void onText2Click();
+    void showUnit(const QString &unit);
+    void setKeypadPrompt(const QString &prompt);
+    QList<QAction *> m_commands;
+};

@@ -1,0 +1,98 @@
+#include "platform/dialogs.h"
+
+#include "core/settings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+Dialogs *g_replacement = nullptr;
+
+QWidget *dialogParent()
+{
+    QWidget *w = QApplication::activeWindow();
+    return w && w->isVisible() ? w : nullptr;
+}
+
+} // namespace
+
+int QtDialogs::messageBox(const QString &text, const QString &title, int style)
+{
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (style) {
+    case Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case OkCancelInfo:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok ? Ok : Cancel;
+}
+
+QString QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &def)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, def, &ok);
+    return ok ? answer : QString();
+}
+
+void QtDialogs::beep()
+{
+    QApplication::beep();
+}
+
+QString QtDialogs::clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+bool QtDialogs::openFile(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QDateTime QtDialogs::now()
+{
+    return QDateTime::currentDateTime();
+}
+
+Dialogs &dialogs()
+{
+    static QtDialogs qt;
+    return g_replacement ? *g_replacement : qt;
+}
+
+void setDialogs(Dialogs *replacement)
+{
+    g_replacement = replacement;
+}
+
+void installSaveFailureMessage()
+{
+    static bool toldThisCommand = false;
+    settings::setSaveFailureHandler([] {
+        if (toldThisCommand)
+            return;
+        toldThisCommand = true;
+        dialogs().messageBox(QStringLiteral("設定を保存できませんでした。"), QStringLiteral("エラー"),
+                             Dialogs::Exclamation);
+        // The rest of this handler runs before the event loop is back.
+        QTimer::singleShot(0, qApp, [] { toldThisCommand = false; });
+    });
+}

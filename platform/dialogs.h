@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Everything a handler asks of the desktop besides its own windows. The
+// program uses the Qt implementation; tests put a scripted double in its place.
+class Dialogs
+{
+public:
+    // Message box styles.
+    static constexpr int Plain = 0;        // OK
+    static constexpr int Exclamation = 48; // OK, warning icon
+    static constexpr int OkCancelInfo = 65; // OK and Cancel, information icon
+    static constexpr int Ok = 1;
+    static constexpr int Cancel = 2;
+
+    virtual ~Dialogs() = default;
+    virtual int messageBox(const QString &text, const QString &title, int style) = 0;
+    // Empty text when cancelled.
+    virtual QString inputBox(const QString &prompt, const QString &title, const QString &def) = 0;
+    virtual void beep() = 0;
+    virtual QString clipboardText() = 0;
+    // Hands a local file to the desktop's own handler; false when nothing opened it.
+    virtual bool openFile(const QString &path) = 0;
+    virtual QDateTime now() = 0;
+};
+
+class QtDialogs : public Dialogs
+{
+public:
+    int messageBox(const QString &text, const QString &title, int style) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &def) override;
+    void beep() override;
+    QString clipboardText() override;
+    bool openFile(const QString &path) override;
+    QDateTime now() override;
+};
+
+Dialogs &dialogs();
+// Not owned; nullptr restores the Qt implementation.
+void setDialogs(Dialogs *replacement);
+
+// Saves that fail tell the user once per command: the message shows for the
+// first failure and the next command may show it again.
+void installSaveFailureMessage();

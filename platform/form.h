@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/windows.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+
+// What every window shares: a load step run on creation, an unload step run
+// on each way of closing, and Enter and Esc bound to its default and cancel
+// buttons (plain widgets have neither).
+template <class Base>
+class Form : public Base
+{
+public:
+    using Base::Base;
+
+    virtual void onLoad() {}
+
+    // Shows the window and gives it the keyboard, so typing lands in it.
+    void showActive()
+    {
+        this->show();
+        this->raise();
+        this->activateWindow();
+    }
+
+protected:
+    virtual void onUnload() {}
+
+    void setDefaultButton(QPushButton *b) { m_default = b; }
+    void setCancelButton(QPushButton *b) { m_cancel = b; }
+
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (m_closing) {
+            e->accept();
+            return;
+        }
+        m_closing = true;
+        if (!windows::ending())
+            onUnload();
+        windows::release(this);
+        e->accept();
+        this->deleteLater();
+    }
+
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+            // A focused button is pressed by Enter, as on any desktop; elsewhere the default one.
+            auto *focused = qobject_cast<QPushButton *>(this->focusWidget());
+            QPushButton *target = focused ? focused : m_default.data();
+            if (target && target->isEnabled())
+                target->click();
+            return;
+        }
+        if (plain && e->key() == Qt::Key_Escape) {
+            if (m_cancel && m_cancel->isEnabled())
+                m_cancel->click();
+            return;
+        }
+        Base::keyPressEvent(e);
+    }
+
+private:
+    QPointer<QPushButton> m_default;
+    QPointer<QPushButton> m_cancel;
+    bool m_closing = false;
+};

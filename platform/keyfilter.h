@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/numtext.h"
+
+#include <QObject>
+
+class QLineEdit;
+
+// Judges each key press (and each input-method commit) before the box sees it.
+// Pasted text is not filtered.
+class KeyFilter : public QObject
+{
+public:
+    KeyFilter(QLineEdit *box, numtext::KeyRule rule);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *m_box;
+    numtext::KeyRule m_rule;
+    bool m_resending = false;
+};

@@ -1,0 +1,91 @@
+#include "platform/screen.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace screen {
+namespace {
+
+double dpi()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    const double d = s ? s->logicalDotsPerInch() : 96.0;
+    return d > 0 ? d : 96.0;
+}
+
+QRect screenRect()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+int toPx(double twips)
+{
+    return int(std::lround(twips * dpi() / 1440.0));
+}
+
+double toTwips(int px)
+{
+    return px * 1440.0 / dpi();
+}
+
+QSize sizePx(int widthTwips, int heightTwips)
+{
+    return QSize(toPx(widthTwips), toPx(heightTwips));
+}
+
+double widthTwips() { return toTwips(screenRect().width()); }
+double heightTwips() { return toTwips(screenRect().height()); }
+
+double left(const QWidget *w) { return toTwips(w->frameGeometry().left()); }
+double top(const QWidget *w) { return toTwips(w->frameGeometry().top()); }
+double width(const QWidget *w) { return toTwips(w->frameGeometry().width()); }
+double height(const QWidget *w) { return toTwips(w->frameGeometry().height()); }
+
+bool move(QWidget *w, double leftTwips, double topTwips)
+{
+    if (!std::isfinite(leftTwips) || !std::isfinite(topTwips))
+        return false;
+    const double x = leftTwips * dpi() / 1440.0;
+    const double y = topTwips * dpi() / 1440.0;
+    // X11 keeps window positions in 16 bits.
+    if (std::fabs(x) > 32767 || std::fabs(y) > 32767)
+        return false;
+    w->move(int(std::lround(x)), int(std::lround(y)));
+    return true;
+}
+
+void centre(QWidget *w)
+{
+    move(w, widthTwips() / 2 - width(w) / 2, heightTwips() / 2 - height(w) / 2);
+}
+
+void place(QWidget *control, int left, int top, int width, int height)
+{
+    control->setGeometry(toPx(left), toPx(top), toPx(width), toPx(height));
+}
+
+QColor buttonText()
+{
+    return QApplication::palette().color(QPalette::ButtonText);
+}
+
+void setForeground(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+QColor foreground(const QWidget *w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
+
+} // namespace screen

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+// Window geometry in twips (1/1440 inch), mapped through the screen's logical DPI.
+namespace screen {
+
+int toPx(double twips);
+double toTwips(int px);
+QSize sizePx(int widthTwips, int heightTwips);
+
+double widthTwips();
+double heightTwips();
+
+// Outer frame of a top-level window, in twips.
+double left(const QWidget *w);
+double top(const QWidget *w);
+double width(const QWidget *w);
+double height(const QWidget *w);
+// Fails (and leaves the window where it was) for a place no window system can hold.
+bool move(QWidget *w, double leftTwips, double topTwips);
+void centre(QWidget *w);
+
+// Places a child control from the layout tables.
+void place(QWidget *control, int left, int top, int width, int height);
+
+QColor buttonText();
+inline QColor red() { return QColor(255, 0, 0); }
+inline QColor blue() { return QColor(0, 0, 255); }
+void setForeground(QWidget *w, const QColor &c);
+QColor foreground(const QWidget *w);
+
+} // namespace screen

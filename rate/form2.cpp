@@ -1,0 +1,210 @@
+#include "rate/form2.h"
+
+#include "calculator/form1.h"
+#include "calculator/texts.h"
+#include "core/numtext.h"
+#include "core/settings.h"
+#include "platform/dialogs.h"
+#include "platform/keyfilter.h"
+#include "platform/screen.h"
+#include "rate/form5.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace {
+
+QString unit()
+{
+    return settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
+}
+
+} // namespace
+
+Form2::Form2()
+{
+    setWindowTitle(QStringLiteral("相場変更"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(screen::sizePx(3945, 3660));
+
+    for (int i = 0; i < 5; ++i) {
+        Command4[i] = new QPushButton(QStringLiteral("C%1").arg(i + 1), this);
+        screen::place(Command4[i], 600 + 600 * i, 120, 375, 255);
+        Command4[i]->setAccessibleName(QStringLiteral("相場メモリー%1を呼び出す").arg(i + 1));
+        connect(Command4[i], &QPushButton::clicked, this, [this, i] { onCommand4Click(i); });
+    }
+    Label1 = new QLabel(this);
+    screen::place(Label1, 0, 480, 855, 255);
+    Text1 = new QLineEdit(this);
+    screen::place(Text1, 960, 480, 2055, 270);
+    Text1->setAccessibleName(QStringLiteral("相場"));
+    Label2 = new QLabel(QStringLiteral("円"), this);
+    screen::place(Label2, 3240, 480, 375, 255);
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    screen::place(HScroll1, 120, 840, 3735, 255);
+    HScroll1->setRange(0, 32000);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(10);
+    HScroll1->setTracking(false);
+    HScroll1->setFocusPolicy(Qt::StrongFocus);
+    HScroll1->setAccessibleName(QStringLiteral("相場（100分の1円単位）"));
+    Label3 = new QLabel(this);
+    screen::place(Label3, 120, 1320, 3615, 255);
+    Label4 = new QLabel(this);
+    screen::place(Label4, 120, 1800, 3735, 255);
+    Label5 = new QLabel(this);
+    Label5->move(screen::toPx(1200), screen::toPx(2280));
+    Check1 = new QCheckBox(QStringLiteral("相場設定盤を使う(&S)"), this);
+    screen::place(Check1, 960, 2520, 1935, 255);
+    for (int i = 0; i < 5; ++i) {
+        Command3[i] = new QPushButton(QStringLiteral("S%1").arg(i + 1), this);
+        screen::place(Command3[i], 600 + 600 * i, 2880, 375, 255);
+        Command3[i]->setAccessibleName(QStringLiteral("相場メモリー%1に保存").arg(i + 1));
+        connect(Command3[i], &QPushButton::clicked, this, [this, i] { onCommand3Click(i); });
+    }
+    Command1 = new QPushButton(QStringLiteral("OK(&O)"), this);
+    screen::place(Command1, 720, 3240, 1215, 375);
+    Command2 = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
+    screen::place(Command2, 2040, 3240, 1215, 375);
+    setDefaultButton(Command1);
+    setCancelButton(Command2);
+
+    QWidget *order[] = {Text1, Command1, Command2, HScroll1};
+    for (int i = 0; i + 1 < 4; ++i)
+        setTabOrder(order[i], order[i + 1]);
+    setTabOrder(HScroll1, Command3[0]);
+    for (int i = 0; i < 4; ++i)
+        setTabOrder(Command3[i], Command3[i + 1]);
+    setTabOrder(Command3[4], Command4[0]);
+    for (int i = 0; i < 4; ++i)
+        setTabOrder(Command4[i], Command4[i + 1]);
+    setTabOrder(Command4[4], Check1);
+
+    connect(HScroll1, &QScrollBar::valueChanged, this, &Form2::onHScroll1Change);
+    connect(Text1, &QLineEdit::textChanged, this, &Form2::onText1Change);
+    new KeyFilter(Text1, numtext::numericKeyAccepts);
+    connect(Command1, &QPushButton::clicked, this, &Form2::onCommand1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form2::onCommand2Click);
+    // toggled, so that a handler unticking the box runs the click as well.
+    connect(Check1, &QCheckBox::toggled, this, &Form2::onCheck1Click);
+}
+
+void Form2::onLoad()
+{
+    screen::centre(this);
+    const QString stored = settings::read(QStringLiteral("Ensoba"));
+    const QString u = unit();
+    if (!stored.isEmpty()) {
+        Label3->setText(texts::rateLine(u, stored));
+        // A stored text the slider cannot take leaves the box empty.
+        if (const auto rate = numtext::toNumber(stored))
+            if (const auto v = numtext::roundInt16(*rate * 100); v && *v >= 0 && *v <= HScroll1->maximum())
+                HScroll1->setValue(*v);
+        Label5->clear();
+    } else {
+        Command2->setEnabled(false);
+        setWindowTitle(QStringLiteral("相場設定"));
+        Label5->setText(QStringLiteral("相場を設定します。"));
+        centreIndicator();
+    }
+    const QString when = settings::read(QStringLiteral("Jikoku"));
+    if (!when.isEmpty())
+        Label4->setText(QStringLiteral("前回相場変更時は、") + when + QStringLiteral("です。"));
+    Label1->setText(QStringLiteral("1") + u + QLatin1Char('='));
+    Text1->setFocus();
+}
+
+void Form2::onHScroll1Change()
+{
+    Text1->setText(numtext::singleText(float(HScroll1->value()) / 100.0f));
+}
+
+void Form2::onText1Change()
+{
+    const auto value = numtext::toNumber(Text1->text());
+    // A negative rate (only pasting brings one) is refused like any other non-rate.
+    if (!value || *value < 0) {
+        dialogs().beep();
+        Text1->clear();
+        return;
+    }
+    const QString u = unit();
+    if (*value > 320) {
+        dialogs().messageBox(QStringLiteral("1") + u + QStringLiteral("=320円までしか計算できません。"),
+                             QStringLiteral("エラー"), Dialogs::Exclamation);
+        Text1->clear();
+        return;
+    }
+    if (const auto v = numtext::roundInt16(*value * 100))
+        HScroll1->setValue(*v);
+    const QString storedText = settings::read(QStringLiteral("Ensoba"));
+    if (storedText.isEmpty())
+        return;
+    // The box is read again: the slider may have rewritten it.
+    const auto now = numtext::toNumber(Text1->text());
+    const auto stored = numtext::toNumber(storedText);
+    if (!now || !stored)
+        return;
+    const double d = *now - *stored;
+    if (d > 0)
+        Label5->setText(numtext::standardFormat(d) + QStringLiteral("円の円安") + u + QStringLiteral("高"));
+    else if (d < 0)
+        Label5->setText(numtext::standardFormat(-d) + QStringLiteral("円の円高") + u + QStringLiteral("安"));
+    else
+        Label5->setText(QStringLiteral("変動なし"));
+    centreIndicator();
+}
+
+void Form2::centreIndicator()
+{
+    Label5->adjustSize();
+    Label5->move(screen::toPx(screen::width(this) / 2 - screen::toTwips(Label5->width()) / 2), Label5->y());
+}
+
+void Form2::onCommand1Click()
+{
+    const QString u = unit();
+    const QString rate = Text1->text();
+    if (!numtext::isNumeric(rate)) {
+        dialogs().beep();
+        return;
+    }
+    settings::save(QStringLiteral("Ensoba"), rate);
+    settings::save(QStringLiteral("Jikoku"), numtext::dateTimeText(dialogs().now()));
+    close();
+    windows::form1()->Label6->setText(texts::rateLine(u, rate));
+}
+
+void Form2::onCommand2Click()
+{
+    close();
+    windows::form1()->Label6->setText(texts::rateLine(unit(), settings::read(QStringLiteral("Ensoba"))));
+}
+
+void Form2::onUnload()
+{
+    if (Form5 *panel = windows::existingForm5())
+        panel->close();
+    windows::form1()->showActive();
+}
+
+void Form2::onCommand3Click(int index)
+{
+    settings::save(QStringLiteral("M%1").arg(index), Text1->text());
+}
+
+void Form2::onCommand4Click(int index)
+{
+    Text1->setText(settings::read(QStringLiteral("M%1").arg(index), 0));
+}
+
+void Form2::onCheck1Click()
+{
+    if (Check1->isChecked()) {
+        windows::form5()->showActive();
+    } else if (Form5 *panel = windows::existingForm5()) {
+        panel->close();
+    }
+}

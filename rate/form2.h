@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/form.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+
+// Where the rate is typed or slid, checked against the 320 ceiling and saved.
+class Form2 : public Form<QWidget>
+{
+    Q_OBJECT
+
+public:
+    Form2();
+
+    void onLoad() override;
+
+    void onHScroll1Change();
+    void onText1Change();
+    void onCommand1Click(); // OK
+    void onCommand2Click(); // Cancel
+    void onCommand3Click(int index); // save a slot
+    void onCommand4Click(int index); // recall a slot
+    void onCheck1Click();
+
+    QPushButton *Command4[5];
+    QLabel *Label1;
+    QLineEdit *Text1;
+    QLabel *Label2;
+    QScrollBar *HScroll1;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLabel *Label5;
+    QCheckBox *Check1;
+    QPushButton *Command3[5];
+    QPushButton *Command1;
+    QPushButton *Command2;
+
+protected:
+    void onUnload() override;
+
+private:
+    void centreIndicator();
+};

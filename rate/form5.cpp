@@ -1,0 +1,86 @@
+#include "rate/form5.h"
+
+#include "core/numtext.h"
+#include "platform/dialogs.h"
+#include "platform/keyfilter.h"
+#include "platform/screen.h"
+#include "rate/form2.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+Form5::Form5()
+    : Form<QWidget>(windows::form2())
+{
+    setWindowTitle(QStringLiteral("相場設定盤"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(screen::sizePx(2295, 1185));
+
+    Text1 = new QLineEdit(this);
+    screen::place(Text1, 360, 240, 1215, 270);
+    Text1->setAccessibleName(QStringLiteral("変動幅（円）"));
+    Label1 = new QLabel(QStringLiteral("円の"), this);
+    screen::place(Label1, 1680, 240, 495, 255);
+    Command1 = new QPushButton(QStringLiteral("円高ドル安"), this);
+    screen::place(Command1, 120, 720, 975, 375);
+    Command2 = new QPushButton(QStringLiteral("円安ドル高"), this);
+    screen::place(Command2, 1200, 720, 975, 375);
+    setTabOrder(Text1, Command1);
+    setTabOrder(Command1, Command2);
+
+    new KeyFilter(Text1, numtext::numericKeyAccepts);
+    Text1->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, this, &Form5::onCommand1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form5::onCommand2Click);
+}
+
+void Form5::onLoad()
+{
+    const Form2 *rate = windows::form2();
+    screen::move(this, screen::left(rate) + screen::width(this) + 1650, screen::top(rate));
+}
+
+void Form5::onUnload()
+{
+    if (Form2 *rate = windows::existingForm2())
+        rate->Check1->setChecked(false);
+}
+
+bool Form5::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Text1 && event->type() == QEvent::MouseButtonDblClick) {
+        Text1->clear();
+        return true;
+    }
+    return Form<QWidget>::eventFilter(watched, event);
+}
+
+void Form5::onCommand1Click()
+{
+    step(-1);
+}
+
+void Form5::onCommand2Click()
+{
+    step(+1);
+}
+
+void Form5::step(int direction)
+{
+    if (Text1->text().isEmpty())
+        return;
+    // A step that is not a number (a lone ".") cannot move the rate.
+    const auto amount = numtext::toNumber(Text1->text());
+    QScrollBar *slider = windows::form2()->HScroll1;
+    const double base = slider->value();
+    const double rate = base / 100 + direction * amount.value_or(0);
+    const auto next = numtext::roundInt16(base + direction * amount.value_or(0) * 100);
+    if (!amount || rate < 0 || rate > 320 || !next) {
+        dialogs().beep();
+        Text1->clear();
+        return;
+    }
+    slider->setValue(*next);
+}

@@ -1,0 +1,349 @@
+#include "auxiliary/form4.h"
+#include "auxiliary/form7.h"
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "rate/form2.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    static Form1 *shown()
+    {
+        Form1 *w = windows::form1();
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("main window not active");
+        return w;
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void firstRunOpensTheRateWindowAndHidesTheMain()
+    {
+        Fixture::start();
+        Form1 *w = windows::form1();
+        QVERIFY(!w->isVisible());
+        QVERIFY(windows::existingForm2() && windows::existingForm2()->isVisible());
+        QVERIFY(w->Option1->isChecked());
+        QCOMPARE(w->Label1->text(), QStringLiteral("円"));
+        QCOMPARE(w->Label3->text(), QStringLiteral("円"));
+        QCOMPARE(w->Label2->text(), QStringLiteral("ドル"));
+        QCOMPARE(w->Label4->text(), QStringLiteral("ドル"));
+        QCOMPARE(w->Option1->text(), QStringLiteral("円→ドル"));
+        QCOMPARE(w->Option2->text(), QStringLiteral("ドル→円"));
+        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(w->Label6->text(), QString());
+        QVERIFY(!w->Command2->isEnabled());
+        QVERIFY(!w->shanyu->isEnabled());
+        QVERIFY(!w->jidokin->isChecked());
+        QCOMPARE(w->windowTitle(), QStringLiteral("キボラ"));
+    }
+
+    void firstRunCentresTheMainWindow()
+    {
+        Fixture::start();
+        Form1 *w = windows::form1();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QVERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 3);
+        QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 3);
+    }
+
+    void conversion_data()
+    {
+        QTest::addColumn<QString>("opt");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("yen to unit") << "1" << "110.56" << "10000" << "90.4486251808973";
+        QTest::newRow("unit to yen") << "0" << "110.56" << "2" << "221.12";
+        QTest::newRow("trailing point") << "0" << "110" << "1." << "110";
+        QTest::newRow("rate 0 unit to yen") << "0" << "0" << "5" << "0";
+    }
+    void conversion()
+    {
+        QFETCH(QString, opt);
+        QFETCH(QString, rate);
+        QFETCH(QString, amount);
+        QFETCH(QString, result);
+        settings::save(QStringLiteral("Opt"), opt);
+        settings::save(QStringLiteral("Ensoba"), rate);
+        Fixture::start();
+        Form1 *w = windows::form1();
+        w->Text1->setText(amount);
+        w->Command1->click();
+        QCOMPARE(w->Text2->text(), result);
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(w->Command2->isEnabled() && w->Command3->isEnabled());
+        QVERIFY(w->shanyu->isEnabled() && w->shosu->isEnabled());
+        QVERIFY(windows::form7()->Command6->isEnabled() && windows::form7()->Command7->isEnabled());
+    }
+
+    void amountNotANumberDoesNothing()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        Fixture::start();
+        Form1 *w = windows::form1();
+        w->Text2->setText(QStringLiteral("kept"));
+        w->Text1->setText(QStringLiteral("."));
+        w->Command1->click();
+        QCOMPARE(w->Text2->text(), QStringLiteral("kept"));
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(!w->Command2->isEnabled());
+    }
+
+    void failedConversion_data()
+    {
+        QTest::addColumn<QString>("opt");
+        QTest::addColumn<QString>("rate"); // "-" for no rate stored
+        QTest::newRow("no rate") << "1" << "-";
+        QTest::newRow("rate abc") << "1" << "abc";
+        QTest::newRow("rate 0 yen to unit") << "1" << "0";
+        QTest::newRow("overflow") << "0" << "1e300";
+    }
+    void failedConversion()
+    {
+        QFETCH(QString, opt);
+        QFETCH(QString, rate);
+        settings::save(QStringLiteral("Opt"), opt);
+        if (rate != QStringLiteral("-"))
+            settings::save(QStringLiteral("Ensoba"), rate);
+        Fixture::start();
+        Form1 *w = windows::form1();
+        windows::form2()->close();
+        QVERIFY(w->isVisible());
+        w->Text2->setText(QStringLiteral("kept"));
+        w->Text1->setText(opt == QStringLiteral("0") ? QStringLiteral("1e10") : QStringLiteral("100"));
+        w->Command1->click();
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("相場を設定してください。"));
+        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("エラー"));
+        QCOMPARE(f.dialogs.messages[0].style, 48);
+        QCOMPARE(w->Text2->text(), QStringLiteral("kept"));
+        QVERIFY(!w->isVisible());
+        QVERIFY(windows::existingForm2() && windows::existingForm2()->isVisible());
+        QVERIFY(!w->Command2->isEnabled());
+    }
+
+    void noRateOpensTheSetForm()
+    {
+        Fixture::start();
+        windows::form2()->close();
+        Form1 *w = windows::form1();
+        w->Text1->setText(QStringLiteral("100"));
+        w->Command1->click();
+        QCOMPARE(windows::form2()->windowTitle(), QStringLiteral("相場設定"));
+        QVERIFY(!windows::form2()->Command2->isEnabled());
+    }
+
+    void amountKeys_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lone zero") << "0" << "";
+        QTest::newRow("zero after one") << "10" << "10";
+        QTest::newRow("second point dropped") << "1.2.3" << "1.23";
+        QTest::newRow("letters dropped") << "1a2b" << "12";
+        QTest::newRow("signs dropped") << "-5+" << "5";
+        QTest::newRow("leading zeros") << "007" << "7";
+    }
+    void amountKeys()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        Fixture::start();
+        Form1 *w = shown();
+        w->Text1->setFocus();
+        QTest::keyClicks(w->Text1, typed);
+        QCOMPARE(w->Text1->text(), text);
+    }
+
+    void backspaceAlwaysWorks()
+    {
+        Fixture::start();
+        Form1 *w = shown();
+        w->Text1->setFocus();
+        QTest::keyClicks(w->Text1, QStringLiteral("1.5"));
+        QTest::keyClick(w->Text1, Qt::Key_Backspace);
+        QCOMPARE(w->Text1->text(), QStringLiteral("1."));
+        QTest::keyClicks(w->Text1, QStringLiteral("7"));
+        QCOMPARE(w->Text1->text(), QStringLiteral("1.7"));
+    }
+
+    void pastedTextIsNotFiltered()
+    {
+        Fixture::start();
+        Form1 *w = shown();
+        QApplication::clipboard()->setText(QStringLiteral("abc"));
+        w->Text1->setFocus();
+        QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->Text1->text(), QStringLiteral("abc"));
+        QApplication::clipboard()->setText(QStringLiteral("0"));
+        w->Text1->clear();
+        QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->Text1->text(), QString());
+    }
+
+    void inputMethodDigitsAreTaken()
+    {
+        Fixture::start();
+        Form1 *w = shown();
+        w->Text1->setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("１２あ．５"));
+        QApplication::sendEvent(w->Text1, &commit);
+        QCOMPARE(w->Text1->text(), QStringLiteral("12.5"));
+    }
+
+    void enterConvertsFromTheAmountBox()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        Fixture::start();
+        Form1 *w = shown();
+        w->Text1->setFocus();
+        QTest::keyClicks(w->Text1, QStringLiteral("250"));
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QCOMPARE(w->Text2->text(), QStringLiteral("2.5"));
+        w->Text1->setText(QStringLiteral("500"));
+        w->Option2->setFocus();
+        QTest::keyClick(w->Option2, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(w->Text2->text(), QStringLiteral("5"));
+    }
+
+    void shortcutsFromTheFocusedBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("amount box") << "Text1";
+        QTest::newRow("result box") << "Text2";
+    }
+    void shortcutsFromTheFocusedBoxes()
+    {
+        QFETCH(QString, box);
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        Fixture::start();
+        Form1 *w = shown();
+        QLineEdit *focused = box == QStringLiteral("Text1") ? w->Text1 : w->Text2;
+        w->Text1->setText(QStringLiteral("150"));
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_K, Qt::ControlModifier); // convert
+        QCOMPARE(w->Text2->text(), QStringLiteral("1.5"));
+        QTest::keyClick(focused, Qt::Key_R, Qt::ControlModifier); // cut
+        QCOMPARE(w->Text2->text(), QStringLiteral("1"));
+        QVERIFY(!w->Command2->isEnabled());
+        QTest::keyClick(focused, Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_G, Qt::ControlModifier); // round
+        QCOMPARE(w->Text2->text(), QStringLiteral("2"));
+        QTest::keyClick(focused, Qt::Key_S, Qt::ControlModifier); // keypad
+        QVERIFY(windows::existingForm7() && windows::existingForm7()->isVisible());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_J, Qt::ControlModifier); // memory
+        QVERIFY(w->jidokin->isChecked());
+        QCOMPARE(settings::read(QStringLiteral("Jidokin")), QStringLiteral("1"));
+        f.dialogs.inputAnswers << QStringLiteral("ユーロ");
+        QTest::keyClick(focused, Qt::Key_I, Qt::ControlModifier); // unit
+        QCOMPARE(f.dialogs.inputs.size(), 1);
+        QTest::keyClick(focused, Qt::Key_F1); // help
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier); // decimal place
+        QVERIFY(windows::existingForm4() && windows::existingForm4()->isVisible());
+        windows::existingForm4()->close();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_B, Qt::ControlModifier); // rate window
+        QVERIFY(windows::existingForm2() && windows::existingForm2()->isVisible());
+        QVERIFY(!w->isVisible());
+        windows::existingForm2()->close();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_E, Qt::ControlModifier); // end
+        QVERIFY(windows::ending());
+        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("ユーロ"));
+    }
+
+    void closingSavesPositionAndUnit_data()
+    {
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("close box") << false;
+        QTest::newRow("end menu") << true;
+    }
+    void closingSavesPositionAndUnit()
+    {
+        QFETCH(bool, byMenu);
+        Fixture::start();
+        Form1 *w = windows::form1();
+        windows::form2()->close();
+        w->move(227, 200);
+        windows::form7(); // discarded with the program, without its unload step
+        if (byMenu)
+            w->end->trigger();
+        else
+            w->close();
+        QCOMPARE(settings::read(QStringLiteral("Tp")), QStringLiteral("3000"));
+        QCOMPARE(settings::read(QStringLiteral("Lf")), QStringLiteral("3405"));
+        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("ドル"));
+        QVERIFY(windows::ending());
+        QVERIFY(!windows::existingForm7());
+    }
+
+    void nextStartRestoresThePosition()
+    {
+        settings::save(QStringLiteral("Tp"), QStringLiteral("3000"));
+        settings::save(QStringLiteral("Lf"), QStringLiteral("-30000"));
+        Fixture::start();
+        QCOMPARE(windows::form1()->pos(), QPoint(-2000, 200));
+    }
+
+    void startUpOnOddValues_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Opt abc") << "Opt" << "abc";
+        QTest::newRow("Tp 1e99") << "Tp" << "1e99";
+        QTest::newRow("Lf abc") << "Lf" << "abc";
+        QTest::newRow("Ensoba abc") << "Ensoba" << "abc";
+        QTest::newRow("Ensoba 400") << "Ensoba" << "400";
+        QTest::newRow("Ensoba negative") << "Ensoba" << "-5";
+        QTest::newRow("Jidokin abc") << "Jidokin" << "abc";
+        QTest::newRow("Opt 1e99") << "Opt" << "1e99";
+    }
+    void startUpOnOddValues()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        settings::save(key, value);
+        Fixture::start();
+        Form1 *w = windows::form1();
+        QVERIFY(windows::existingForm2()->isVisible());
+        if (key == QStringLiteral("Opt"))
+            QVERIFY(w->Option2->isChecked());
+        if (key == QStringLiteral("Tp") || key == QStringLiteral("Lf")) {
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 3
+                    || qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 3);
+        }
+        if (key == QStringLiteral("Ensoba"))
+            QCOMPARE(windows::form2()->Text1->text(), QString());
+        // Selecting unit to yen runs its click, which stores the direction.
+        QCOMPARE(settings::read(key), key == QStringLiteral("Opt") ? QStringLiteral("0") : value);
+    }
+};
+
+KIBORA_TEST_MAIN(TestForm1)
+#include "tst_form1.moc"

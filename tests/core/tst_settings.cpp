@@ -1,0 +1,151 @@
+#include "core/settings.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+
+#include <sys/stat.h>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    static int mode(const QString &path)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return -1;
+        return int(st.st_mode & 0777);
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void fileLivesUnderTheUserConfigFolder()
+    {
+        QCOMPARE(settings::filePath(), QDir(f.dir->path()).filePath(QStringLiteral("Kibora/Kibora.conf")));
+    }
+
+    void defaults()
+    {
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QString());
+        QCOMPARE(settings::read(QStringLiteral("Tuka"), QStringLiteral("ドル")), QStringLiteral("ドル"));
+        QCOMPARE(settings::read(QStringLiteral("M0"), 0), QStringLiteral("0"));
+        QCOMPARE(settings::read(QStringLiteral("Opt"), 1), QStringLiteral("1"));
+        QCOMPARE(settings::readSingle(QStringLiteral("Tp"), 3405.0f), QStringLiteral("3405"));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("equals sign") << "A=B";
+        QTest::newRow("comma") << "a,b";
+        QTest::newRow("leading space") << " lead";
+        QTest::newRow("variant marker") << "@Variant(x)";
+        QTest::newRow("japanese") << "ユーロ";
+        QTest::newRow("empty") << "";
+        QTest::newRow("quotes and backslash") << "\"q\\\"";
+        QTest::newRow("semicolon") << "a;b";
+        QTest::newRow("newline") << "a\nb";
+        QTest::newRow("half-width kana") << "ﾄﾞﾙ";
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, value);
+        QVERIFY(settings::save(QStringLiteral("Tuka"), value));
+        QCOMPARE(settings::read(QStringLiteral("Tuka"), QStringLiteral("ドル")), value);
+    }
+
+    void groupAndApplication()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
+        QSettings raw(settings::filePath(), QSettings::IniFormat);
+        QCOMPARE(raw.value(QStringLiteral("Setting/Ensoba")).toString(), QStringLiteral("110.56"));
+    }
+
+    void fileAndFolderArePrivate()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        QCOMPARE(mode(settings::filePath()), 0600);
+        QCOMPARE(mode(QFileInfo(settings::filePath()).absolutePath()), 0700);
+    }
+
+    void looserFileIsTightened()
+    {
+        const QString path = settings::filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0755);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Setting]\nTuka=ユーロ\n");
+        file.close();
+        ::chmod(QFile::encodeName(path).constData(), 0644);
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        QCOMPARE(mode(path), 0600);
+        QCOMPARE(mode(QFileInfo(path).absolutePath()), 0700);
+        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("ユーロ"));
+    }
+
+    void aWriteByAnotherCopyIsSeenAtOnce()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
+        // Another running copy rewrites the file behind this one's back.
+        QFile file(settings::filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Setting]\nEnsoba=123.45\nTuka=ユーロ\n");
+        file.close();
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("123.45"));
+        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("ユーロ"));
+        // And a save keeps what the other copy wrote.
+        settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
+        QSettings raw(settings::filePath(), QSettings::IniFormat);
+        QCOMPARE(raw.value(QStringLiteral("Setting/Tuka")).toString(), QStringLiteral("ユーロ"));
+    }
+
+    void handEditedListReadsAsText()
+    {
+        QDir().mkpath(QFileInfo(settings::filePath()).absolutePath());
+        QFile file(settings::filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Setting]\nTuka=a,b\n");
+        file.close();
+        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("a,b"));
+    }
+
+    void failedSaveIsReported()
+    {
+        int reported = 0;
+        settings::setSaveFailureHandler([&] { ++reported; });
+        // Nobody, root included, can create files under /proc.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/proc/kibora-test"));
+        QVERIFY(!settings::save(QStringLiteral("Ensoba"), QStringLiteral("110")));
+        QCOMPARE(reported, 1);
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QString());
+    }
+
+    void failureMessageOncePerCommand()
+    {
+        installSaveFailureMessage();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/proc/kibora-test"));
+        settings::save(QStringLiteral("Tp"), QStringLiteral("1"));
+        settings::save(QStringLiteral("Lf"), QStringLiteral("1"));
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("設定を保存できませんでした。"));
+        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("エラー"));
+        QCOMPARE(f.dialogs.messages[0].style, 48);
+        QCoreApplication::processEvents(); // the next command
+        settings::save(QStringLiteral("Tp"), QStringLiteral("1"));
+        QCOMPARE(f.dialogs.messages.size(), 2);
+    }
+};
+
+KIBORA_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -1,0 +1,232 @@
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "rate/form2.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+class TestForm2 : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    static Form2 *opened(const QString &storedRate = QString())
+    {
+        if (!storedRate.isNull())
+            settings::save(QStringLiteral("Ensoba"), storedRate);
+        Fixture::start();
+        Form2 *w = windows::form2();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("rate window not active");
+        return w;
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void setForm()
+    {
+        Form2 *w = opened();
+        QCOMPARE(w->windowTitle(), QStringLiteral("相場設定"));
+        QVERIFY(!w->Command2->isEnabled());
+        QCOMPARE(w->Label5->text(), QStringLiteral("相場を設定します。"));
+        QCOMPARE(w->Label1->text(), QStringLiteral("1ドル="));
+        QCOMPARE(w->Label3->text(), QString());
+        QCOMPARE(w->Label4->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), w->Text1);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QVERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 3);
+    }
+
+    void changeForm()
+    {
+        settings::save(QStringLiteral("Jikoku"), QStringLiteral("2026/12/19 8:00:00"));
+        settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ"));
+        Form2 *w = opened(QStringLiteral("110.56"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("相場変更"));
+        QVERIFY(w->Command2->isEnabled());
+        QCOMPARE(w->Text1->text(), QStringLiteral("110.56"));
+        QCOMPARE(w->HScroll1->value(), 11056);
+        QCOMPARE(w->Label3->text(), QStringLiteral("現在の相場は1ユーロ=110.56円です。"));
+        QCOMPARE(w->Label4->text(), QStringLiteral("前回相場変更時は、2026/12/19 8:00:00です。"));
+        QCOMPARE(w->Label5->text(), QString());
+        QCOMPARE(w->Label1->text(), QStringLiteral("1ユーロ="));
+    }
+
+    void storedZeroOpensEmpty()
+    {
+        Form2 *w = opened(QStringLiteral("0"));
+        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(w->HScroll1->value(), 0);
+    }
+
+    void slider()
+    {
+        Form2 *w = opened();
+        QCOMPARE(w->HScroll1->minimum(), 0);
+        QCOMPARE(w->HScroll1->maximum(), 32000);
+        QCOMPARE(w->HScroll1->singleStep(), 1);
+        QCOMPARE(w->HScroll1->pageStep(), 10);
+        QVERIFY(!w->HScroll1->hasTracking());
+        w->HScroll1->setValue(32000);
+        QCOMPARE(w->Text1->text(), QStringLiteral("320"));
+        w->HScroll1->setValue(11000);
+        w->HScroll1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(w->Text1->text(), QStringLiteral("110.1"));
+    }
+
+    void typing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("slider");
+        QTest::newRow("rounded to hundredths") << "110.555" << "110.56" << 11056;
+        QTest::newRow("point stays while typing") << "110." << "110." << 11000;
+        QTest::newRow("whole") << "98" << "98" << 9800;
+        QTest::newRow("ceiling itself") << "320" << "320" << 32000;
+    }
+    void typing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, box);
+        QFETCH(int, slider);
+        Form2 *w = opened();
+        QTest::keyClicks(w->Text1, typed);
+        QCOMPARE(w->Text1->text(), box);
+        QCOMPARE(w->HScroll1->value(), slider);
+        QCOMPARE(f.dialogs.beeps, 0);
+    }
+
+    void ceiling()
+    {
+        Form2 *w = opened();
+        QTest::keyClicks(w->Text1, QStringLiteral("320.5"));
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("1ドル=320円までしか計算できません。"));
+        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("エラー"));
+        QCOMPARE(f.dialogs.messages[0].style, 48);
+        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(f.dialogs.beeps, 1);
+    }
+
+    void notANumberBeepsTwice()
+    {
+        Form2 *w = opened();
+        w->Text1->setText(QStringLiteral("abc"));
+        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(f.dialogs.beeps, 2);
+    }
+
+    void emptiedByTheUserBeepsOnce()
+    {
+        Form2 *w = opened();
+        QTest::keyClicks(w->Text1, QStringLiteral("5"));
+        QTest::keyClick(w->Text1, Qt::Key_Backspace);
+        QCOMPARE(f.dialogs.beeps, 1);
+    }
+
+    void negativePasteIsRefused()
+    {
+        Form2 *w = opened(QStringLiteral("110"));
+        w->Text1->setText(QStringLiteral("-5"));
+        QCOMPARE(w->Text1->text(), QString());
+        QVERIFY(f.dialogs.beeps >= 1);
+        w->Command1->click();
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
+    }
+
+    void indicator_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("indicator");
+        QTest::newRow("up") << "112" << "1.44円の円安ドル高";
+        QTest::newRow("down") << "109.5" << "1.06円の円高ドル安";
+        QTest::newRow("same") << "110.56" << "変動なし";
+        QTest::newRow("zero") << "0.00" << "110.56円の円高ドル安";
+    }
+    void indicator()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, indicator);
+        Form2 *w = opened(QStringLiteral("110.56"));
+        w->Text1->clear();
+        QTest::keyClicks(w->Text1, typed);
+        QCOMPARE(w->Label5->text(), indicator);
+        const int centre = w->Label5->x() + w->Label5->width() / 2;
+        // Centred on the outer width, as the window's own width is.
+        QVERIFY(qAbs(centre - w->frameGeometry().width() / 2) <= 1);
+    }
+
+    void okSavesAndShowsTheRateLine()
+    {
+        Form2 *w = opened();
+        QTest::keyClicks(w->Text1, QStringLiteral("110"));
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
+        QCOMPARE(settings::read(QStringLiteral("Jikoku")), QStringLiteral("2026/12/20 9:05:03"));
+        QVERIFY(!windows::existingForm2());
+        QVERIFY(windows::form1()->isVisible());
+        QCOMPARE(windows::form1()->Label6->text(), QStringLiteral("現在の相場は1ドル=110円です。"));
+    }
+
+    void okWithoutANumberStays()
+    {
+        Form2 *w = opened();
+        w->Command1->click();
+        QCOMPARE(f.dialogs.beeps, 1);
+        QVERIFY(windows::existingForm2());
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QString());
+        QCOMPARE(settings::read(QStringLiteral("Jikoku")), QString());
+    }
+
+    void okWithTheSameRateStillStampsTheTime()
+    {
+        settings::save(QStringLiteral("Jikoku"), QStringLiteral("old"));
+        Form2 *w = opened(QStringLiteral("110"));
+        w->Command1->click();
+        QCOMPARE(settings::read(QStringLiteral("Jikoku")), QStringLiteral("2026/12/20 9:05:03"));
+    }
+
+    void cancelShowsTheStoredRate()
+    {
+        Form2 *w = opened(QStringLiteral("110.56"));
+        w->Text1->setText(QStringLiteral("150"));
+        QTest::keyClick(w->Text1, Qt::Key_Escape);
+        QVERIFY(!windows::existingForm2());
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110.56"));
+        QCOMPARE(windows::form1()->Label6->text(), QStringLiteral("現在の相場は1ドル=110.56円です。"));
+        QVERIFY(windows::form1()->isVisible());
+    }
+
+    void escapeDoesNothingInTheSetForm()
+    {
+        Form2 *w = opened();
+        QTest::keyClick(w->Text1, Qt::Key_Escape);
+        QVERIFY(windows::existingForm2());
+        QVERIFY(w->isVisible());
+    }
+
+    void closeBoxShowsTheMainWindowOnly()
+    {
+        Form2 *w = opened(QStringLiteral("110"));
+        w->Text1->setText(QStringLiteral("150"));
+        w->close();
+        QVERIFY(!windows::existingForm2());
+        QVERIFY(windows::form1()->isVisible());
+        QCOMPARE(windows::form1()->Label6->text(), QString());
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
+        // The next opening decides its form afresh.
+        QCOMPARE(windows::form2()->windowTitle(), QStringLiteral("相場変更"));
+    }
+};
+
+KIBORA_TEST_MAIN(TestForm2)
+#include "tst_form2.moc"

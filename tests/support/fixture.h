@@ -1,0 +1,32 @@
+#pragma once
+
+#include "support/scripteddialogs.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A fresh store in a temporary folder, scripted dialogs, and no windows, for each test.
+class Fixture
+{
+public:
+    void init();
+    void cleanup();
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    // Starts the program as main() does: the main window's load step runs.
+    static void start();
+    // Start-up, then OK in the rate window with this rate typed.
+    static void startWithRate(const QString &rate);
+};
+
+#define KIBORA_TEST_MAIN(TestClass)                                                                \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        QApplication app(argc, argv);                                                              \
+        QApplication::setQuitOnLastWindowClosed(false);                                            \
+        TestClass tc;                                                                              \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }

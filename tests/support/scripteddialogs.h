@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+// Stands in for every dialog: answers from a script, records what was asked.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    struct Message {
+        QString text;
+        QString title;
+        int style;
+    };
+    struct Input {
+        QString prompt;
+        QString title;
+        QString def;
+    };
+
+    QList<Message> messages;
+    QList<int> messageAnswers; // next answers; OK when none is left
+    QList<Input> inputs;
+    QStringList inputAnswers; // next answers; cancelled (empty) when none is left
+    int beeps = 0;
+    QString clipboard;
+    QStringList opened;
+    bool openSucceeds = true;
+    QDateTime clock = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 3));
+
+    int messageBox(const QString &text, const QString &title, int style) override
+    {
+        messages.append({text, title, style});
+        return messageAnswers.isEmpty() ? Ok : messageAnswers.takeFirst();
+    }
+    QString inputBox(const QString &prompt, const QString &title, const QString &def) override
+    {
+        inputs.append({prompt, title, def});
+        return inputAnswers.isEmpty() ? QString() : inputAnswers.takeFirst();
+    }
+    void beep() override { ++beeps; }
+    QString clipboardText() override { return clipboard; }
+    bool openFile(const QString &path) override
+    {
+        opened << path;
+        return openSucceeds;
+    }
+    QDateTime now() override { return clock; }
+
+    QStringList messageTexts() const
+    {
+        QStringList out;
+        for (const Message &m : messages)
+            out << m.text;
+        return out;
+    }
+};
