@@ -50,11 +50,9 @@ protected:
     {
         const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            // A focused button is pressed by Enter, as on any desktop; elsewhere the default one.
-            auto *focused = qobject_cast<QPushButton *>(this->focusWidget());
-            QPushButton *target = focused ? focused : m_default.data();
-            if (target && target->isEnabled())
-                target->click();
+            // Enter is the default button's wherever the focus is; Space presses a focused one.
+            if (m_default && m_default->isEnabled())
+                m_default->click();
             return;
         }
         if (plain && e->key() == Qt::Key_Escape) {

@@ -1,0 +1,162 @@
+#include "auxiliary/form4.h"
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "rate/form2.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+class TestForm4 : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    static Form4 *opened()
+    {
+        Fixture::start();
+        windows::form2()->close();
+        windows::form1()->shitei->trigger();
+        Form4 *d = windows::existingForm4();
+        if (d && !QTest::qWaitForWindowActive(d))
+            qWarning("dialog not active");
+        return d;
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void opensAtTheStoredPlace_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("place");
+        QTest::newRow("nothing stored") << "" << 1;
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("100") << "100" << 3;
+        QTest::newRow("10000") << "10000" << 5;
+        QTest::newRow("100 written otherwise") << "1e2" << 3;
+        QTest::newRow("not a multiplier") << "7" << 1;
+        QTest::newRow("not a number") << "abc" << 1;
+    }
+    void opensAtTheStoredPlace()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, place);
+        if (!stored.isEmpty())
+            settings::save(QStringLiteral("Sshitei"), stored);
+        Form4 *d = opened();
+        QVERIFY(d && d->isVisible() && d->isModal());
+        QCOMPARE(d->windowTitle(), QStringLiteral("位の設定"));
+        QCOMPARE(d->HScroll1->value(), place);
+        QCOMPARE(d->Text1->text(), QString::number(place));
+        QCOMPARE(QApplication::focusWidget(), d->HScroll1);
+        QVERIFY(f.dialogs.messages.isEmpty());
+    }
+
+    void sliderAndBoxInStep()
+    {
+        Form4 *d = opened();
+        d->HScroll1->setValue(5);
+        QCOMPARE(d->Text1->text(), QStringLiteral("5"));
+        d->Text1->setText(QStringLiteral("2"));
+        QCOMPARE(d->HScroll1->value(), 2);
+        QTest::keyClick(d, Qt::Key_Return);
+        QCOMPARE(settings::read(QStringLiteral("Sshitei")), QStringLiteral("10"));
+        QVERIFY(!windows::existingForm4());
+    }
+
+    void keyFilter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("zero") << "0" << "";
+        QTest::newRow("six") << "6" << "";
+        QTest::newRow("letter") << "a" << "";
+        QTest::newRow("point") << "." << "";
+        QTest::newRow("four") << "4" << "4";
+    }
+    void keyFilter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, box);
+        Form4 *d = opened();
+        d->Text1->clear();
+        d->Text1->setFocus();
+        QTest::keyClicks(d->Text1, typed);
+        QCOMPARE(d->Text1->text(), box);
+        QVERIFY(f.dialogs.messages.isEmpty());
+    }
+
+    void secondDigitShowsTheMessage()
+    {
+        settings::save(QStringLiteral("Sshitei"), QStringLiteral("10"));
+        Form4 *d = opened();
+        d->Text1->clear();
+        d->Text1->setFocus();
+        QTest::keyClicks(d->Text1, QStringLiteral("12"));
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("小数第5位までです。"));
+        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("ｴﾗｰ"));
+        QCOMPARE(f.dialogs.messages[0].style, 48);
+        QCOMPARE(d->Text1->text(), QString());
+        QCOMPARE(d->HScroll1->value(), 1);
+        d->Command1->click();
+        QCOMPARE(settings::read(QStringLiteral("Sshitei")), QStringLiteral("1"));
+    }
+
+    void pastedText_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("place");
+        QTest::newRow("words") << "abc" << true << 3;
+        QTest::newRow("rounds to 0") << "0.4" << true << 3;
+        QTest::newRow("rounds to 6") << "5.6" << true << 3;
+        QTest::newRow("rounds to 4") << "4.4" << false << 4;
+        QTest::newRow("negative") << "-1" << true << 3;
+    }
+    void pastedText()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(bool, refused);
+        QFETCH(int, place);
+        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        Form4 *d = opened();
+        d->Text1->setText(pasted);
+        QCOMPARE(f.dialogs.messages.size(), refused ? 1 : 0);
+        QCOMPARE(d->HScroll1->value(), place);
+        if (refused)
+            QCOMPARE(d->Text1->text(), QString());
+        d->Command1->click();
+        QCOMPARE(settings::read(QStringLiteral("Sshitei")), Form4::multiplierFor(place));
+    }
+
+    void cancelSavesNothing()
+    {
+        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        Form4 *d = opened();
+        d->HScroll1->setValue(5);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!windows::existingForm4());
+        QCOMPARE(settings::read(QStringLiteral("Sshitei")), QStringLiteral("100"));
+    }
+
+    void ctrlCFromTheAmountBoxOpensIt()
+    {
+        Fixture::start();
+        windows::form2()->close();
+        Form1 *w = windows::form1();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Text1->setFocus();
+        QTest::keyClick(w->Text1, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(windows::existingForm4() && windows::existingForm4()->isVisible());
+    }
+};
+
+KIBORA_TEST_MAIN(TestForm4)
+#include "tst_form4.moc"

@@ -1,0 +1,249 @@
+#include "auxiliary/form7.h"
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "platform/screen.h"
+#include "rate/form2.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+class TestForm7 : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    static Form7 *opened()
+    {
+        Fixture::start();
+        windows::form2()->close();
+        windows::form1()->sujinyu->trigger();
+        return windows::existingForm7();
+    }
+
+    // Presses keypad keys by caption.
+    static void press(Form7 *k, const QString &keys)
+    {
+        for (QChar c : keys) {
+            QPushButton *b = nullptr;
+            if (c == u'.')
+                b = k->Command5;
+            else if (c == u'<')
+                b = k->Command4;
+            else if (c == u'C')
+                b = k->Command3;
+            else
+                for (QPushButton *d : k->Command1)
+                    if (d->text() == QString(c))
+                        b = d;
+            QVERIFY(b);
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void layout()
+    {
+        Form7 *k = opened();
+        QVERIFY(k && k->isVisible());
+        QCOMPARE(k->windowTitle(), QStringLiteral("数字入力盤"));
+        QVERIFY(k->windowFlags() & Qt::Tool);
+        // The index is not the digit.
+        const QString captions[] = {"1", "2", "0", "9", "8", "7", "6", "5", "4", "3"};
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(k->Command1[i]->text(), captions[i]);
+        QVERIFY(!k->Command6->isEnabled() && !k->Command7->isEnabled());
+        QVERIFY(QTest::qWaitForWindowActive(k));
+        QCOMPARE(QApplication::focusWidget(), k->Command2);
+        // Keyboard order: convert, 1 ... 9, 0, ".", AC, ←, cut, round.
+        QWidget *expected[] = {k->Command1[0], k->Command1[1], k->Command1[9], k->Command1[8],
+                               k->Command1[7], k->Command1[6], k->Command1[5], k->Command1[4],
+                               k->Command1[3], k->Command1[2], k->Command5, k->Command3,
+                               k->Command4};
+        QWidget *at = k->Command2;
+        for (QWidget *next : expected) {
+            at = at->nextInFocusChain();
+            while (!(at->focusPolicy() & Qt::TabFocus) || !at->isEnabled())
+                at = at->nextInFocusChain();
+            QCOMPARE(at, next);
+        }
+    }
+
+    void keySequences_data()
+    {
+        QTest::addColumn<QString>("keys"); // "<" is ←, "C" is AC
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("12.5") << "12.5" << "12.5" << 0;
+        QTest::newRow("second point beeps") << "12.5." << "12.5" << 1;
+        QTest::newRow("delete") << "12.5<" << "12." << 0;
+        QTest::newRow("AC") << "12.5C" << "" << 0;
+        QTest::newRow("delete on empty beeps") << "<" << "" << 1;
+        QTest::newRow("lone zero") << "0" << "" << 0;
+        QTest::newRow("zero after one") << "10" << "10" << 0;
+        QTest::newRow("delete back to zero") << "10<<0" << "" << 0;
+        QTest::newRow("every digit") << "1234567890" << "1234567890" << 0;
+    }
+    void keySequences()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, amount);
+        QFETCH(int, beeps);
+        Form7 *k = opened();
+        press(k, keys);
+        QCOMPARE(windows::form1()->Text1->text(), amount);
+        QCOMPARE(f.dialogs.beeps, beeps);
+    }
+
+    void typingOnTheKeyboardGoesOnIntoTheAmount()
+    {
+        Form7 *k = opened();
+        QVERIFY(QTest::qWaitForWindowActive(k));
+        press(k, QStringLiteral("1"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2.5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(windows::form1()->Text1->text(), QStringLiteral("12."));
+        Form1 *w = windows::form1();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Text1->setFocus();
+        QTest::keyClicks(w->Text1, QStringLiteral("7"));
+        QCOMPARE(w->Text1->text(), QStringLiteral("12.7"));
+    }
+
+    void convertCutAndRound()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
+        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        Form7 *k = opened();
+        Form1 *w = windows::form1();
+        w->Text1->clear();
+        press(k, QStringLiteral("10000"));
+        QTest::keyClick(k, Qt::Key_Return);
+        QCOMPARE(w->Text2->text(), QStringLiteral("90.4486251808973"));
+        QVERIFY(k->Command6->isEnabled() && k->Command7->isEnabled() && w->Command2->isEnabled());
+        screen::setForeground(w->Label5, screen::red());
+        k->Command7->click();
+        QCOMPARE(w->Text2->text(), QStringLiteral("90.45"));
+        QCOMPARE(screen::foreground(w->Label5), screen::red()); // the keypad leaves the arrow
+        QVERIFY(!k->Command6->isEnabled() && !w->Command2->isEnabled() && !w->shanyu->isEnabled());
+        QCOMPARE(settings::read(QStringLiteral("Text2")), QStringLiteral("90.45"));
+        k->Command2->click();
+        k->Command6->click();
+        QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
+        QVERIFY(!k->Command7->isEnabled() && !w->Command3->isEnabled());
+    }
+
+    void keypadCutRefusals()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
+        Form7 *k = opened();
+        Form1 *w = windows::form1();
+        w->Text1->setText(QStringLiteral("5"));
+        w->Command1->click();
+        w->Text1->clear();
+        k->Command6->click();
+        w->Text1->setText(QStringLiteral("."));
+        k->Command7->click();
+        QCOMPARE(f.dialogs.beeps, 2);
+        QCOMPARE(w->Text1->text(), QStringLiteral("."));
+        QVERIFY(k->Command6->isEnabled());
+    }
+
+    void convertWithoutRate()
+    {
+        Form7 *k = opened();
+        k->Command2->click(); // empty amount: nothing
+        QVERIFY(f.dialogs.messages.isEmpty());
+        press(k, QStringLiteral("5"));
+        k->Command2->click();
+        QCOMPARE(f.dialogs.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
+        QVERIFY(windows::existingForm2() && windows::existingForm2()->isVisible());
+    }
+
+    void enabledStateAcrossReopening()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        Form7 *k = opened();
+        Form1 *w = windows::form1();
+        k->close();
+        w->Text1->setText(QStringLiteral("5"));
+        w->Command1->click(); // creates the keypad hidden, enabled
+        QVERIFY(windows::existingForm7()->Command6->isEnabled());
+        w->sujinyu->trigger();
+        QVERIFY(windows::existingForm7()->Command7->isEnabled());
+        windows::existingForm7()->close();
+        // A keypad created afresh starts disabled, whatever the main window shows.
+        w->sujinyu->trigger();
+        QVERIFY(!windows::existingForm7()->Command6->isEnabled());
+        QVERIFY(w->Command2->isEnabled());
+        w->Command2->click();
+        QVERIFY(!windows::existingForm7()->Command6->isEnabled() && !w->Command3->isEnabled());
+    }
+
+    void freshKeypadPrompt_data()
+    {
+        QTest::addColumn<QString>("opt");
+        QTest::addColumn<QString>("tuka");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("yen") << "1" << "" << "円の金額を入力";
+        QTest::newRow("no unit stored") << "0" << "" << "ﾄﾞﾙの金額を入力";
+        QTest::newRow("unit stored") << "0" << "ユーロ" << "ユーロの金額を入力";
+        QTest::newRow("odd direction") << "5" << "" << "";
+    }
+    void freshKeypadPrompt()
+    {
+        QFETCH(QString, opt);
+        QFETCH(QString, tuka);
+        QFETCH(QString, prompt);
+        Fixture::start();
+        windows::form2()->close();
+        if (!tuka.isEmpty())
+            settings::save(QStringLiteral("Tuka"), tuka);
+        settings::save(QStringLiteral("Opt"), opt);
+        if (Form7 *old = windows::existingForm7())
+            old->close();
+        windows::form1()->sujinyu->trigger();
+        QCOMPARE(windows::existingForm7()->Label1->text(), prompt);
+    }
+
+    void optionClickWritesTheFullWidthUnit()
+    {
+        settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
+        Fixture::start();
+        windows::form2()->close();
+        windows::existingForm7()->close();
+        windows::form1()->sujinyu->trigger();
+        QCOMPARE(windows::existingForm7()->Label1->text(), QStringLiteral("ﾄﾞﾙの金額を入力"));
+        QTest::mouseClick(windows::form1()->Option1, Qt::LeftButton);
+        QTest::mouseClick(windows::form1()->Option2, Qt::LeftButton);
+        QCOMPARE(windows::existingForm7()->Label1->text(), QStringLiteral("ドルの金額を入力"));
+    }
+
+    void placedAgainstTheMainWindowOnceOnly()
+    {
+        settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
+        Fixture::start(); // creates the keypad hidden
+        windows::form2()->close();
+        Form1 *w = windows::form1();
+        Form7 *k = windows::existingForm7();
+        const QPoint placed = k->pos();
+        QCOMPARE(placed.y(), w->frameGeometry().top());
+        // Left: main left + keypad width + 2700 twips, against the main window's right edge.
+        QCOMPARE(placed.x(), w->frameGeometry().left() + k->frameGeometry().width() + screen::toPx(2700));
+        w->move(w->pos() + QPoint(100, 50));
+        w->sujinyu->trigger();
+        QCOMPARE(k->pos(), placed);
+    }
+};
+
+KIBORA_TEST_MAIN(TestForm7)
+#include "tst_form7.moc"

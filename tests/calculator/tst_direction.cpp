@@ -1,0 +1,190 @@
+#include "auxiliary/form7.h"
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "rate/form2.h"
+#include "support/fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+class TestDirection : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    static Form1 *started()
+    {
+        Fixture::start();
+        windows::form2()->close();
+        return windows::form1();
+    }
+
+    static QStringList unitLabels(const Form1 *w)
+    {
+        return {w->Label1->text(), w->Label2->text(), w->Label3->text(), w->Label4->text()};
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void clicks_data()
+    {
+        QTest::addColumn<bool>("toYen");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QString>("opt");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("unit to yen") << true << QStringList{"ユーロ", "円", "ユーロ", "円"} << "0" << "ユーロの金額を入力";
+        QTest::newRow("yen to unit") << false << QStringList{"円", "ユーロ", "円", "ユーロ"} << "1" << "円の金額を入力";
+    }
+    void clicks()
+    {
+        QFETCH(bool, toYen);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, opt);
+        QFETCH(QString, prompt);
+        if (!toYen)
+            settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
+        Form1 *w = started();
+        settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ"));
+        QTest::mouseClick(toYen ? w->Option2 : w->Option1, Qt::LeftButton);
+        QCOMPARE(unitLabels(w), labels);
+        QCOMPARE(settings::read(QStringLiteral("Opt")), opt);
+        Form7 *k = windows::existingForm7();
+        QVERIFY(k);
+        QVERIFY(!k->isVisible());
+        QCOMPARE(k->Label1->text(), prompt);
+        const int centre = k->Label1->x() + k->Label1->width() / 2;
+        QVERIFY(qAbs(centre - k->frameGeometry().width() / 2) <= 1);
+        // The captions are not rebuilt by a click.
+        QCOMPARE(w->Option1->text(), QStringLiteral("円→ドル"));
+    }
+
+    void switchingKeepsAmountsAndCommands()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        Form1 *w = started();
+        w->Text1->setText(QStringLiteral("250"));
+        w->Command1->click();
+        QTest::mouseClick(w->Option2, Qt::LeftButton);
+        QCOMPARE(w->Text1->text(), QStringLiteral("250"));
+        QCOMPARE(w->Text2->text(), QStringLiteral("2.5"));
+        QVERIFY(w->Command2->isEnabled() && windows::form7()->Command7->isEnabled());
+        QTest::mouseClick(w->Option1, Qt::LeftButton);
+        QCOMPARE(w->Text2->text(), QStringLiteral("2.5"));
+        QVERIFY(w->shosu->isEnabled());
+    }
+
+    void startUpSelectsUnitToYen_data()
+    {
+        QTest::addColumn<QString>("opt");
+        QTest::newRow("0") << "0";
+        QTest::newRow("abc") << "abc";
+        QTest::newRow("7") << "7";
+    }
+    void startUpSelectsUnitToYen()
+    {
+        QFETCH(QString, opt);
+        settings::save(QStringLiteral("Opt"), opt);
+        settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ"));
+        Form1 *w = started();
+        QVERIFY(w->Option2->isChecked());
+        QCOMPARE(unitLabels(w), (QStringList{"ユーロ", "円", "ユーロ", "円"}));
+        QCOMPARE(w->Option1->text(), QStringLiteral("円→ユーロ"));
+        QCOMPARE(w->Option2->text(), QStringLiteral("ユーロ→円"));
+        QCOMPARE(settings::read(QStringLiteral("Opt")), QStringLiteral("0"));
+        QCOMPARE(windows::existingForm7()->Label1->text(), QStringLiteral("ユーロの金額を入力"));
+        QVERIFY(!windows::existingForm7()->isVisible());
+    }
+
+    void startUpWithYenToUnitTouchesNoKeypad()
+    {
+        settings::save(QStringLiteral("Opt"), QStringLiteral("1"));
+        started();
+        QVERIFY(!windows::existingForm7());
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<bool>("toYen");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("yen to unit") << false << QStringList{"円", "ユーロ", "円", "ユーロ"};
+        QTest::newRow("unit to yen") << true << QStringList{"ユーロ", "円", "ユーロ", "円"};
+    }
+    void rename()
+    {
+        QFETCH(bool, toYen);
+        QFETCH(QStringList, labels);
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("160.5"));
+        settings::save(QStringLiteral("Opt"), toYen ? QStringLiteral("0") : QStringLiteral("1"));
+        Form1 *w = started();
+        const QString prompt = windows::form7()->Label1->text();
+        f.dialogs.inputAnswers << QStringLiteral("ユーロ");
+        w->tanni->trigger();
+        QCOMPARE(f.dialogs.inputs.size(), 1);
+        QCOMPARE(f.dialogs.inputs[0].prompt, QStringLiteral("変換したい通貨を入力してください。"));
+        QCOMPARE(f.dialogs.inputs[0].title, QStringLiteral("単位変更"));
+        QCOMPARE(f.dialogs.inputs[0].def, QStringLiteral("ドル"));
+        QCOMPARE(unitLabels(w), labels);
+        QCOMPARE(w->Option1->text(), QStringLiteral("円→ユーロ"));
+        QCOMPARE(w->Option2->text(), QStringLiteral("ユーロ→円"));
+        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ユーロ=160.5円です。"));
+        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("ユーロ"));
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("160.5"));
+        QCOMPARE(windows::form7()->Label1->text(), prompt);
+        // The next rename offers the new unit.
+        w->tanni->trigger();
+        QCOMPARE(f.dialogs.inputs[1].def, QStringLiteral("ユーロ"));
+    }
+
+    void refusedRenames_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("number") << "123" << true;
+        QTest::newRow("number with spaces") << " 1e3 " << true;
+        QTest::newRow("cancelled") << "" << false;
+    }
+    void refusedRenames()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, warned);
+        Form1 *w = started();
+        w->Label6->setText(QStringLiteral("before"));
+        f.dialogs.inputAnswers << answer;
+        w->tanni->trigger();
+        QCOMPARE(f.dialogs.messages.size(), warned ? 1 : 0);
+        if (warned) {
+            QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("正しい単位を入力してください"));
+            QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("注意!"));
+            QCOMPARE(f.dialogs.messages[0].style, 48);
+        }
+        QCOMPARE(unitLabels(w), (QStringList{"円", "ドル", "円", "ドル"}));
+        QCOMPARE(w->Label6->text(), QStringLiteral("before"));
+        QCOMPARE(settings::read(QStringLiteral("Tuka"), QStringLiteral("unset")), QStringLiteral("unset"));
+    }
+
+    void renameWithNoRate()
+    {
+        Form1 *w = started();
+        f.dialogs.inputAnswers << QStringLiteral("ポンド");
+        w->tanni->trigger();
+        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ポンド=円です。"));
+    }
+
+    void closingKeepsTheRenamedUnit()
+    {
+        Form1 *w = started();
+        f.dialogs.inputAnswers << QStringLiteral("a,b");
+        w->tanni->trigger();
+        QTest::mouseClick(w->Option2, Qt::LeftButton);
+        w->close();
+        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("a,b"));
+    }
+};
+
+KIBORA_TEST_MAIN(TestDirection)
+#include "tst_direction.moc"

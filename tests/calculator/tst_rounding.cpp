@@ -1,0 +1,274 @@
+#include "auxiliary/form7.h"
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "platform/screen.h"
+#include "rate/form2.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+// Cut, round and the amount memory of the main window.
+class TestRounding : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    // Started with a rate, the rate window closed, amounts as given, commands enabled.
+    static Form1 *converted(const QString &amount, const QString &result)
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
+        Fixture::start();
+        windows::form2()->close();
+        Form1 *w = windows::form1();
+        w->Text1->setText(QStringLiteral("1"));
+        w->onCommand1Click();
+        w->Text1->setText(amount);
+        w->Text2->setText(result);
+        return w;
+    }
+
+    static bool allSix(bool enabled)
+    {
+        Form1 *w = windows::form1();
+        Form7 *k = windows::form7();
+        for (bool on : {w->shanyu->isEnabled(), w->shosu->isEnabled(), w->Command2->isEnabled(),
+                        w->Command3->isEnabled(), k->Command6->isEnabled(), k->Command7->isEnabled()})
+            if (on != enabled)
+                return false;
+        return true;
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void cutAndRound_data()
+    {
+        QTest::addColumn<QString>("multiplier");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("round");
+        QTest::addColumn<QString>("amountAfter");
+        QTest::addColumn<QString>("resultAfter");
+        QTest::newRow("cut at 100") << "100" << "10000" << "90.4486251808973" << false << "10000" << "90.44";
+        QTest::newRow("round at 100") << "100" << "10000" << "90.4486251808973" << true << "10000" << "90.45";
+        QTest::newRow("cut at 1") << "1" << "10000" << "90.4486251808973" << false << "10000" << "90";
+        QTest::newRow("round at 1") << "1" << "10000" << "90.4486251808973" << true << "10000" << "90";
+        QTest::newRow("double decides the cut") << "100" << "1.15" << "1.15" << false << "1.14" << "1.14";
+        QTest::newRow("double decides, round") << "100" << "1.15" << "1.15" << true << "1.15" << "1.15";
+        QTest::newRow("amount cuts to 0") << "1" << "0.5" << "0.004" << false << "" << "0";
+        QTest::newRow("round up where a cut would not") << "10" << "2.46" << "0.0222" << true << "2.5" << "0";
+        QTest::newRow("cut at 10000") << "10000" << "3.14159265" << "2.718281828" << false << "3.1415" << "2.7182";
+        QTest::newRow("round at 1000") << "1000" << "3.14159265" << "2.718281828" << true << "3.142" << "2.718";
+        QTest::newRow("negative cuts down") << "1" << "1" << "-2.5" << false << "1" << "-3";
+        QTest::newRow("no multiplier stored") << "" << "7.9" << "1.5" << false << "7" << "1";
+        QTest::newRow("multiplier abc") << "abc" << "7.9" << "1.5" << true << "8" << "2";
+        QTest::newRow("multiplier 3") << "3" << "7.9" << "1.5" << false << "7" << "1";
+    }
+    void cutAndRound()
+    {
+        QFETCH(QString, multiplier);
+        QFETCH(QString, amount);
+        QFETCH(QString, result);
+        QFETCH(bool, round);
+        QFETCH(QString, amountAfter);
+        QFETCH(QString, resultAfter);
+        if (!multiplier.isEmpty())
+            settings::save(QStringLiteral("Sshitei"), multiplier);
+        Form1 *w = converted(amount, result);
+        (round ? w->Command3 : w->Command2)->click();
+        QCOMPARE(w->Text1->text(), amountAfter);
+        QCOMPARE(w->Text2->text(), resultAfter);
+        QCOMPARE(screen::foreground(w->Label5), round ? QColor(0, 0, 255) : QColor(255, 0, 0));
+        QVERIFY(allSix(false));
+        // A second operation is refused by the disabled commands.
+        (round ? w->shosu : w->shanyu)->trigger();
+        QCOMPARE(w->Text2->text(), resultAfter);
+        QCOMPARE(settings::read(QStringLiteral("Sshitei"), QStringLiteral("unset")),
+                 multiplier.isEmpty() ? QStringLiteral("unset") : multiplier);
+    }
+
+    void refusedCutChangesNothing_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("empty amount") << "" << "90.5";
+        QTest::newRow("lone point") << "." << "90.5";
+        QTest::newRow("pasted words") << "abc" << "90.5";
+        QTest::newRow("empty result") << "100" << "";
+        QTest::newRow("result not a number") << "100" << "x";
+    }
+    void refusedCutChangesNothing()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, result);
+        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        Form1 *w = converted(amount, result);
+        w->jidokin->setChecked(true);
+        for (QPushButton *b : {w->Command2, w->Command3}) {
+            b->click();
+            QCOMPARE(w->Text1->text(), amount);
+            QCOMPARE(w->Text2->text(), result);
+        }
+        QCOMPARE(f.dialogs.beeps, 2);
+        QVERIFY(allSix(true));
+        QCOMPARE(screen::foreground(w->Label5), screen::buttonText());
+        QCOMPARE(settings::read(QStringLiteral("Text1"), QStringLiteral("unset")), QStringLiteral("unset"));
+    }
+
+    void enabledState()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        Fixture::start();
+        windows::form2()->close();
+        Form1 *w = windows::form1();
+        QVERIFY(allSix(false));
+        w->Text1->setText(QStringLiteral("50"));
+        w->Command1->click();
+        QVERIFY(allSix(true));
+        w->Text1->setText(QStringLiteral("60")); // editing keeps them
+        QVERIFY(allSix(true));
+        w->jidokin->trigger(); // memory on
+        w->jidokin->trigger(); // and off
+        QVERIFY(allSix(true));
+        w->Text1->setText(QStringLiteral("60"));
+        w->Text2->setText(QStringLiteral("0.5"));
+        w->Command3->click();
+        QVERIFY(allSix(false));
+        // A failed conversion leaves them disabled.
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("abc"));
+        w->Text1->setText(QStringLiteral("5"));
+        w->Command1->click();
+        QVERIFY(allSix(false));
+        // and a failed one after a good one leaves them enabled.
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        windows::form2()->close();
+        w->Command1->click();
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("0"));
+        w->Command1->click();
+        QVERIFY(allSix(true));
+    }
+
+    void arrowColourAfterConversion()
+    {
+        Form1 *w = converted(QStringLiteral("10"), QStringLiteral("1"));
+        w->Command2->click();
+        QCOMPARE(screen::foreground(w->Label5), QColor(255, 0, 0));
+        w->Text1->setText(QStringLiteral("10"));
+        w->Command1->click();
+        QCOMPARE(screen::foreground(w->Label5), screen::buttonText());
+    }
+
+    void memorySavesAfterCutNotAfterConversion()
+    {
+        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        Form1 *w = converted(QStringLiteral("10000"), QStringLiteral("90.4486251808973"));
+        QVERIFY(w->jidokin->isChecked());
+        w->Text1->setText(QStringLiteral("10000"));
+        w->Command1->click();
+        QCOMPARE(settings::read(QStringLiteral("Text2"), QStringLiteral("unset")), QStringLiteral("unset"));
+        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        w->Command2->click();
+        QCOMPARE(settings::read(QStringLiteral("Text1")), QStringLiteral("10000"));
+        QCOMPARE(settings::read(QStringLiteral("Text2")), QStringLiteral("90.44"));
+    }
+
+    void memorySavesTheErasedZero()
+    {
+        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        Form1 *w = converted(QStringLiteral("0.4"), QStringLiteral("0.003"));
+        w->Command2->click();
+        QCOMPARE(settings::read(QStringLiteral("Text1"), QStringLiteral("unset")), QString());
+        QCOMPARE(settings::read(QStringLiteral("Text2")), QStringLiteral("0"));
+    }
+
+    void startUpRestoresTheMemory()
+    {
+        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        settings::save(QStringLiteral("Text1"), QStringLiteral("10000"));
+        settings::save(QStringLiteral("Text2"), QStringLiteral("90.44"));
+        Fixture::start();
+        Form1 *w = windows::form1();
+        QVERIFY(w->jidokin->isChecked());
+        QCOMPARE(w->Text1->text(), QStringLiteral("10000"));
+        QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
+        QVERIFY(allSix(false));
+    }
+
+    void startUpWithNothingRemembered()
+    {
+        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        Fixture::start();
+        Form1 *w = windows::form1();
+        // "0" written over the initial "0" is no change, so it stays.
+        QCOMPARE(w->Text1->text(), QStringLiteral("0"));
+        QCOMPARE(w->Text2->text(), QStringLiteral("0"));
+    }
+
+    void startUpWithMemoryOff()
+    {
+        settings::save(QStringLiteral("Text1"), QStringLiteral("10000"));
+        Fixture::start();
+        QCOMPARE(windows::form1()->Text1->text(), QString());
+        QVERIFY(!windows::form1()->jidokin->isChecked());
+    }
+
+    void toggleOnAndOff()
+    {
+        Form1 *w = converted(QStringLiteral("5"), QStringLiteral("6"));
+        settings::save(QStringLiteral("Text1"), QStringLiteral("10000"));
+        settings::save(QStringLiteral("Text2"), QStringLiteral("90.44"));
+        w->Command2->click(); // red arrow
+        w->jidokin->trigger();
+        QVERIFY(w->jidokin->isChecked());
+        QCOMPARE(settings::read(QStringLiteral("Jidokin")), QStringLiteral("1"));
+        QCOMPARE(w->Text1->text(), QStringLiteral("10000"));
+        QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
+        QCOMPARE(screen::foreground(w->Label5), screen::buttonText());
+        w->jidokin->trigger();
+        QVERIFY(!w->jidokin->isChecked());
+        QCOMPARE(settings::read(QStringLiteral("Jidokin")), QStringLiteral("0"));
+        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(w->Text2->text(), QString());
+    }
+
+    void toggleOnWithNothingSaved()
+    {
+        Form1 *w = converted(QStringLiteral("5"), QStringLiteral("6"));
+        w->jidokin->trigger();
+        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(w->Text2->text(), QStringLiteral("0"));
+        QVERIFY(allSix(true));
+    }
+
+    void toggleDecidesByTheStore_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("checkMark");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("stored on, mark off") << "1" << false << "0";
+        QTest::newRow("stored off, mark on") << "0" << true << "1";
+        QTest::newRow("stored abc counts as off") << "abc" << true << "1";
+        QTest::newRow("stored 2 counts as off") << "2" << false << "1";
+    }
+    void toggleDecidesByTheStore()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, checkMark);
+        QFETCH(QString, after);
+        Fixture::start();
+        Form1 *w = windows::form1();
+        settings::save(QStringLiteral("Jidokin"), stored);
+        w->jidokin->setChecked(checkMark);
+        w->jidokin->trigger();
+        QCOMPARE(settings::read(QStringLiteral("Jidokin")), after);
+        QCOMPARE(w->jidokin->isChecked(), after == QStringLiteral("1"));
+    }
+};
+
+KIBORA_TEST_MAIN(TestRounding)
+#include "tst_rounding.moc"
