@@ -79,6 +79,10 @@ Form1::Form1()
     screen::place(Command1, 1680, 1200, 1575, 495);
     Frame1 = new QGroupBox(QStringLiteral("変換方法"), client);
     screen::place(Frame1, 0, 1800, 4695, 495);
+    // The caption sits on the top line, so the buttons below it have room.
+    Frame1->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; top: -0.1em; padding: 0 2px; }"));
     Option1 = new QRadioButton(Frame1);
     screen::place(Option1, 360, 240, 2055, 180);
     Option1->setChecked(true);

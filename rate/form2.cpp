@@ -113,6 +113,8 @@ void Form2::onLoad()
     if (!when.isEmpty())
         Label4->setText(QStringLiteral("前回相場変更時は、") + when + QStringLiteral("です。"));
     Label1->setText(QStringLiteral("1") + u + QLatin1Char('='));
+    // Typing at once replaces the rate shown rather than adding to it.
+    Text1->selectAll();
     Text1->setFocus();
 }
 

@@ -238,7 +238,7 @@ private Q_SLOTS:
         const QPoint placed = k->pos();
         QCOMPARE(placed.y(), w->frameGeometry().top());
         // Left: main left + keypad width + 2700 twips, against the main window's right edge.
-        QCOMPARE(placed.x(), w->frameGeometry().left() + k->frameGeometry().width() + screen::toPx(2700));
+        QCOMPARE(placed.x(), w->frameGeometry().left() + k->width() + screen::toPx(2700));
         w->move(w->pos() + QPoint(100, 50));
         w->sujinyu->trigger();
         QCOMPARE(k->pos(), placed);
