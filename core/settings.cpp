@@ -105,6 +105,15 @@ bool save(const QString &key, const QString &value)
     {
         QSettings s(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
         makePrivate(s.fileName());
+        s.sync();
+        // Every value is text: a hand-edited list or @-typed value would
+        // otherwise be written back in a form of Qt's own.
+        const QStringList keys = s.allKeys();
+        for (const QString &k : keys) {
+            const QVariant v = s.value(k);
+            if (v.metaType().id() != QMetaType::QString)
+                s.setValue(k, asText(v));
+        }
         s.beginGroup(kGroup);
         s.setValue(key, value);
         s.endGroup();

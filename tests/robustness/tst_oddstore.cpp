@@ -1,0 +1,176 @@
+#include "auxiliary/form4.h"
+#include "auxiliary/form7.h"
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "rate/form2.h"
+#include "rate/form5.h"
+#include "support/fixture.h"
+#include "support/storecheck.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+
+// Whatever a hand-edited or damaged store holds, every window opens, every
+// command runs, nothing crashes, and only the program's own forms are written.
+class TestOddStore : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    static const QStringList &keys()
+    {
+        static const QStringList k{"Tp", "Lf", "Opt", "Tuka", "Ensoba", "Jikoku", "Sshitei",
+                                   "Jidokin", "Text1", "Text2", "M0", "M1", "M2", "M3", "M4"};
+        return k;
+    }
+
+    static QByteArray everyKey(const QByteArray &value)
+    {
+        QByteArray out = "[Setting]\n";
+        for (const QString &k : keys())
+            out += k.toLatin1() + '=' + value + '\n';
+        return out;
+    }
+
+    // Runs every command of every window once.
+    void exercise()
+    {
+        Fixture::start();
+        Form1 *w = windows::form1();
+        Form2 *r = windows::form2();
+        r->HScroll1->setValue(11050);
+        r->Text1->setText(QStringLiteral("110.5"));
+        r->Command3[0]->click();
+        r->Command4[0]->click();
+        r->Command4[3]->click();
+        r->Text1->setText(QStringLiteral("110.5"));
+        r->Check1->setChecked(true);
+        if (Form5 *p = windows::existingForm5()) {
+            p->Text1->setText(QStringLiteral("0.5"));
+            p->Command2->click();
+            p->Command1->click();
+        }
+        r->Check1->setChecked(false);
+        r->Command1->click();
+        if (Form2 *still = windows::existingForm2())
+            still->close();
+
+        w->Text1->setText(QStringLiteral("100"));
+        w->Command1->click();
+        w->Command2->click();
+        w->Text1->setText(QStringLiteral("100"));
+        w->Command1->click();
+        w->Command3->click();
+        w->Option2->setChecked(true);
+        w->Option1->setChecked(true);
+        f.dialogs.inputAnswers << QStringLiteral("ユーロ");
+        w->tanni->trigger();
+        w->jidokin->trigger();
+        w->jidokin->trigger();
+        w->shitei->trigger();
+        if (Form4 *d = windows::existingForm4()) {
+            d->HScroll1->setValue(3);
+            d->Text1->setText(QStringLiteral("9"));
+            d->Command1->click();
+        }
+        w->sujinyu->trigger();
+        if (Form7 *k = windows::existingForm7()) {
+            for (QPushButton *b : k->Command1)
+                b->click();
+            for (QPushButton *b : {k->Command5, k->Command4, k->Command3, k->Command1[3], k->Command2,
+                                   k->Command6, k->Command2, k->Command7})
+                b->click();
+        }
+        w->help->trigger();
+        w->version->trigger();
+        w->Text1->clear();
+        f.dialogs.clipboard = QStringLiteral("abc");
+        QTest::mousePress(w->centralWidget(), Qt::RightButton, {}, QPoint(2, w->centralWidget()->height() - 2));
+        w->onTimer1Timer();
+        w->sobahen->trigger();
+        if (Form2 *again = windows::existingForm2())
+        {
+            if (again->Command2->isEnabled())
+                again->Command2->click();
+            else
+                again->close();
+        }
+        w->close();
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void damagedStore_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("unquoted commas") << QByteArray("[Setting]\nEnsoba=1,5\nTuka=a,b\nOpt=1,0\nSshitei=10,100\nTp=1,2\nM0=1,2\n");
+        QTest::newRow("@Variant values")
+            << QByteArray("[Setting]\nEnsoba=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x6QPoint\\0\\0\\0\\0\\x1\\0\\0\\0\\x2)\n"
+                          "Tuka=@ByteArray(abc)\nTp=@Rect(1 2 3 4)\nOpt=@Variant(garbage\nText1=@Point(1 2)\n");
+        QTest::newRow("huge values")
+            << QByteArray("[Setting]\nEnsoba=1e308\nTp=3e38\nLf=-3e38\nText1=1e308\nText2=-1e308\nSshitei=1e308\n"
+                          "Jidokin=1\nM0=1e308\nOpt=99999999999\n");
+        // The sanitizer run asks for smaller values: its allocator makes each
+        // multi-megabyte rewrite of the file take minutes.
+        const int size = qEnvironmentVariableIntValue("KIBORA_BIG_VALUE_BYTES") > 0
+                             ? qEnvironmentVariableIntValue("KIBORA_BIG_VALUE_BYTES")
+                             : 1 << 20;
+        QByteArray big = "[Setting]\nTuka=" + QString(size / 3, QChar(0x30C9)).toUtf8() + "\nText1="
+                         + QByteArray(size, '7') + "\nText2=" + QByteArray(size, '8') + "\nEnsoba="
+                         + QByteArray(size, '1') + "\nJidokin=1\nM1=" + QByteArray(size, '5') + "\n";
+        QTest::newRow("1 MB values") << big;
+        QTest::newRow("invalid UTF-8") << QByteArray("[Setting]\nTuka=\xff\xfe\xc3\nEnsoba=\xc3(\nJikoku=\x80\x80\n");
+        QTest::newRow("truncated") << QByteArray("[Setting]\nEnsoba=110.5\nTuka=\"ユー");
+        QByteArray noise(4096, '\0');
+        QRandomGenerator gen(7);
+        for (char &c : noise)
+            c = char(gen.bounded(256));
+        QTest::newRow("not INI at all") << noise;
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("other groups only") << QByteArray("[General]\nEnsoba=5\n[Other]\nTuka=x\n");
+        QTest::newRow("every key abc") << everyKey("abc");
+        QTest::newRow("every key empty") << everyKey("");
+        QTest::newRow("every key -1") << everyKey("-1");
+        QTest::newRow("every key 1e400") << everyKey("1e400");
+    }
+    void damagedStore()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = settings::filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QMap<QString, QString> before;
+        QString why;
+        QSettings raw(path, QSettings::IniFormat);
+        for (const QString &k : raw.allKeys())
+            if (k.startsWith(QStringLiteral("Setting/")) && raw.value(k).metaType().id() == QMetaType::QString)
+                before.insert(k.mid(8), raw.value(k).toString());
+
+        exercise();
+
+        QMap<QString, QString> after;
+        QVERIFY2(storecheck::readGroup(path, &after, &why), qPrintable(why));
+        const QStringList faults = storecheck::judgeChanges(before, after);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        // The run did write: the position is always saved on closing.
+        QVERIFY(after.contains(QStringLiteral("Tp")) && after.contains(QStringLiteral("Lf")));
+    }
+};
+
+KIBORA_TEST_MAIN(TestOddStore)
+#include "tst_oddstore.moc"
