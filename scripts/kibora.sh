@@ -2,14 +2,17 @@
 # Sets up a Debian 12 machine for キボラ, builds it, then starts it or runs the tests.
 #   scripts/kibora.sh run    install what is missing, build, start the program
 #   scripts/kibora.sh test   install what is missing, build, run the whole test suite
+#   scripts/kibora.sh sanitize   the suite again, built with AddressSanitizer and UBSan
+#   scripts/kibora.sh fuzz [SECONDS]   the number-text fuzzer for a bounded time (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make qt6-base-dev fonts-noto-cjk xvfb xauth xdotool)
+packages=(cmake g++ make qt6-base-dev fonts-noto-cjk xvfb xauth xdotool xclip)
 build=${KIBORA_BUILD_DIR:-build}
 
 install_missing() {
   local missing=()
+  packages+=("$@")
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
@@ -25,14 +28,16 @@ install_missing() {
 }
 
 compile() {
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  cmake --build "$build" -j"$(nproc)"
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$dir" -j"$(nproc)" ${KIBORA_TARGET:+--target "$KIBORA_TARGET"}
 }
 
 case "${1:-}" in
   run)
     install_missing
-    compile
+    compile "$build"
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "キボラ is a desktop program and there is no display to start it on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
       echo "Start it from a desktop session, or under a virtual X server: xvfb-run $build/calculator/kibora" >&2
@@ -42,11 +47,32 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    compile
+    compile "$build"
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
     ;;
+  sanitize)
+    install_missing
+    compile "$build-sanitize" -DKIBORA_SANITIZE=ON
+    # Any report fails its test: errors abort, leaks make the exit status non-zero.
+    # The huge-value case runs smaller here; the allocator makes megabyte rewrites crawl.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+    LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    KIBORA_BIG_VALUE_BYTES=65536 \
+      ctest --test-dir "$build-sanitize" --output-on-failure -j"$(nproc)"
+    ;;
+  fuzz)
+    install_missing clang libclang-rt-14-dev
+    KIBORA_TARGET=fuzz_numtext compile "$build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKIBORA_FUZZ=ON -DBUILD_TESTING=OFF \
+      "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+    corpus=$(mktemp -d)
+    trap 'rm -rf "$corpus"' EXIT
+    cp tests/fuzz/corpus/* "$corpus"/
+    "$build-fuzz/fuzz_numtext" -max_total_time="${2:-60}" -print_final_stats=1 \
+      -artifact_prefix="$build-fuzz/" "$corpus"
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

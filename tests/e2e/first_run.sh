@@ -4,7 +4,8 @@ set -euo pipefail
 kibora=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+mkdir -p "$HOME"
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -22,7 +23,7 @@ wait_window() { # name
   return 1
 }
 
-"$kibora" &
+"$kibora" >"$work/out.log" 2>&1 &
 pid=$!
 rate=$(wait_window 相場設定)
 xdotool windowactivate --sync "$rate" 2>/dev/null || xdotool windowfocus --sync "$rate"
@@ -31,7 +32,7 @@ xdotool key Return
 main=$(wait_window キボラ)
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 sleep 0.3
-xdotool type --delay 30 10000
+xdotool type --delay 30 98765
 xdotool key Return
 sleep 0.3
 xdotool key ctrl+e
@@ -41,6 +42,9 @@ if kill -0 "$pid" 2>/dev/null; then
   kill "$pid"
   exit 1
 fi
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { echo "the program ended with status $status" >&2; cat "$work/out.log" >&2; exit 1; }
 
 conf=$XDG_CONFIG_HOME/Kibora/Kibora.conf
 cat "$conf"
@@ -50,4 +54,8 @@ done
 grep -qx 'Ensoba=110.56' "$conf"
 grep -qx 'Tuka=ドル' "$conf"
 [ "$(stat -c %a "$conf")" = 600 ] || { echo "store is not private" >&2; exit 1; }
+# Nothing the user typed lands anywhere but the store, and nothing goes to the console.
+[ ! -s "$work/out.log" ] || { echo "the program printed:" >&2; cat "$work/out.log" >&2; exit 1; }
+leaks=$(grep -rlE '98765|110\.56' "$work" --exclude=out.log | grep -vx "$conf" || true)
+[ -z "$leaks" ] || { echo "typed text found in: $leaks" >&2; exit 1; }
 echo "e2e first run: passed"

@@ -1,0 +1,46 @@
+// A second (and third) running copy of the store, for the concurrency test.
+//   store_tool save KEY VALUE
+//   store_tool read KEY
+//   store_tool hammer KEY COUNT WATCHED   saves 0 ... COUNT-1 under KEY, and checks after
+//                                         each save that WATCHED never goes back or vanishes
+#include "core/settings.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QTextStream out(stdout);
+    if (args.size() == 3 && args[0] == QStringLiteral("save"))
+        return settings::save(args[1], args[2]) ? 0 : 1;
+    if (args.size() == 2 && args[0] == QStringLiteral("read")) {
+        out << settings::read(args[1], QStringLiteral("<absent>")) << Qt::endl;
+        return 0;
+    }
+    if (args.size() == 4 && args[0] == QStringLiteral("hammer")) {
+        const int count = args[2].toInt();
+        int seen = -1;
+        int faults = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!settings::save(args[1], QString::number(i)))
+                ++faults;
+            if (settings::read(args[1]) != QString::number(i))
+                ++faults; // our own last save must be what we read back
+            const QString watched = settings::read(args[3]);
+            if (!watched.isEmpty()) {
+                bool ok = false;
+                const int v = watched.toInt(&ok);
+                if (!ok || v < seen)
+                    ++faults;
+                seen = v;
+            } else if (seen >= 0) {
+                ++faults; // the other copy's key vanished
+            }
+        }
+        out << faults << Qt::endl;
+        return faults == 0 ? 0 : 1;
+    }
+    return 2;
+}

@@ -1,0 +1,128 @@
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "rate/form2.h"
+#include "support/fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+
+#include <sys/stat.h>
+
+// A store that cannot be written, cannot be read, or vanishes while running.
+class TestDisk : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    int failureMessages() const
+    {
+        return int(f.dialogs.messageTexts().count(QStringLiteral("設定を保存できませんでした。")));
+    }
+
+    static int mode(const QString &path)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f.init();
+        installSaveFailureMessage();
+    }
+    void cleanup() { f.cleanup(); }
+
+    void unwritableStoreIsReportedAndTheProgramGoesOn()
+    {
+        // Nobody, root included, can create anything under /proc.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/proc/kibora-test"));
+        Fixture::start();
+        Form2 *r = windows::form2();
+        QCOMPARE(r->windowTitle(), QStringLiteral("相場設定"));
+        r->Text1->setText(QStringLiteral("110"));
+        r->Command1->click(); // two saves fail: one message
+        QCOMPARE(failureMessages(), 1);
+        Form1 *w = windows::form1();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ドル=110円です。"));
+        QCoreApplication::processEvents();
+        QTest::mouseClick(w->Option2, Qt::LeftButton);
+        QCOMPARE(failureMessages(), 2);
+        QCOMPARE(w->Label1->text(), QStringLiteral("ドル"));
+        QCoreApplication::processEvents();
+        w->close();
+        QCOMPARE(failureMessages(), 3);
+        QVERIFY(windows::ending());
+    }
+
+    void unreadableStoreGivesTheDefaults()
+    {
+        // A folder where the file should be: it can be neither read nor replaced.
+        QDir().mkpath(settings::filePath());
+        Fixture::start();
+        Form1 *w = windows::form1();
+        QCOMPARE(windows::form2()->windowTitle(), QStringLiteral("相場設定"));
+        QVERIFY(w->Option1->isChecked());
+        QCOMPARE(w->Label2->text(), QStringLiteral("ドル"));
+        QVERIFY(!w->jidokin->isChecked());
+        windows::form2()->Text1->setText(QStringLiteral("110"));
+        windows::form2()->Command1->click();
+        QCOMPARE(failureMessages(), 1);
+        QVERIFY(w->isVisible());
+    }
+
+    void vanishedStoreGivesTheDefaultsAndComesBack()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ"));
+        Fixture::start();
+        windows::form2()->close();
+        Form1 *w = windows::form1();
+        QVERIFY(QFile::remove(settings::filePath()));
+        w->Text1->setText(QStringLiteral("220"));
+        w->Command1->click();
+        QCOMPARE(f.dialogs.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
+        windows::form2()->Text1->setText(QStringLiteral("100"));
+        windows::form2()->Command1->click();
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("100"));
+        QCOMPARE(settings::read(QStringLiteral("Tuka"), QStringLiteral("ドル")), QStringLiteral("ドル"));
+        QCOMPARE(mode(settings::filePath()), 0600);
+        QCOMPARE(failureMessages(), 0);
+    }
+
+    void staysPrivateAcrossEverySave()
+    {
+        const QString path = settings::filePath();
+        const QString folder = QFileInfo(path).absolutePath();
+        QDir().mkpath(folder);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Setting]\nEnsoba=100\n");
+        file.close();
+        ::chmod(QFile::encodeName(path).constData(), 0666);
+        ::chmod(QFile::encodeName(folder).constData(), 0777);
+        Fixture::start();
+        Form2 *r = windows::form2();
+        for (int i = 0; i < 5; ++i) {
+            r->Command3[i]->click();
+            QCOMPARE(mode(path), 0600);
+            QCOMPARE(mode(folder), 0700);
+        }
+        r->Command1->click();
+        windows::form1()->close();
+        QCOMPARE(mode(path), 0600);
+        QCOMPARE(mode(folder), 0700);
+    }
+};
+
+KIBORA_TEST_MAIN(TestDisk)
+#include "tst_disk.moc"
