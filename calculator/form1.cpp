@@ -34,6 +34,16 @@ QLabel *autoSizeLabel(QWidget *parent, int left, int top)
     return l;
 }
 
+// The whole area of a direction button takes the click, not only its caption.
+class DirectionButton : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
 void setCaption(QLabel *label, const QString &text)
 {
     label->setText(text);
@@ -66,7 +76,10 @@ Form1::Form1()
     Label4 = autoSizeLabel(client, 4080, 960);
     Label5 = new QLabel(QStringLiteral("↓"), client);
     screen::place(Label5, 2400, 480, 255, 255);
-    QFont arrow(QStringLiteral("ＭＳ Ｐゴシック"), 12, QFont::Bold);
+    QFont arrow;
+    arrow.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")});
+    arrow.setPointSize(12);
+    arrow.setBold(true);
     Label5->setFont(arrow);
     screen::setForeground(Label5, screen::buttonText());
     Command2 = new QPushButton(QStringLiteral("切り捨て(&R)"), client);
@@ -83,11 +96,11 @@ Form1::Form1()
     Frame1->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 6px; top: -0.1em; padding: 0 2px; }"));
-    Option1 = new QRadioButton(Frame1);
+    Option1 = new DirectionButton(Frame1);
     screen::place(Option1, 360, 240, 2055, 180);
     Option1->setChecked(true);
     Option1->setAccessibleName(QStringLiteral("円から外貨へ"));
-    Option2 = new QRadioButton(Frame1);
+    Option2 = new DirectionButton(Frame1);
     screen::place(Option2, 2520, 240, 2055, 180);
     Option2->setAccessibleName(QStringLiteral("外貨から円へ"));
     Label6 = new QLabel(client);

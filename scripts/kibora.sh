@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make qt6-base-dev fonts-noto-cjk xvfb xauth xdotool xclip)
+packages=(cmake g++ make qt6-base-dev fonts-ipafont-gothic fonts-noto-cjk xvfb xauth xdotool xclip)
 build=${KIBORA_BUILD_DIR:-build}
 
 install_missing() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/appearance.h"
 #include "support/scripteddialogs.h"
 
 #include <QTemporaryDir>
@@ -26,7 +27,7 @@ public:
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
         QApplication app(argc, argv);                                                              \
-        QApplication::setQuitOnLastWindowClosed(false);                                            \
+        setUpApplication();                                                                        \
         TestClass tc;                                                                              \
         return QTest::qExec(&tc, argc, argv);                                                      \
     }

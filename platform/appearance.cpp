@@ -1,0 +1,23 @@
+#include "platform/appearance.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+
+void setUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("キボラ"));
+    QApplication::setDesktopFileName(QStringLiteral("jp.kibora.Kibora"));
+    // The windows close and open one another; only the main window ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // A gothic whose line height is its em, at the size where the longest
+    // captions and the two-line ones fit the twips layout.
+    QFont font;
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+    font.setPointSize(8);
+    QApplication::setFont(font);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/kibora-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}

@@ -1,0 +1,143 @@
+#include "auxiliary/form4.h"
+#include "auxiliary/form7.h"
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "rate/form2.h"
+#include "rate/form5.h"
+#include "support/fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QStyleOption>
+#include <QTest>
+
+// Every caption, label and menu of every window fits its control with the UI font.
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    static QString plain(const QString &caption)
+    {
+        QString t = caption;
+        return t.remove(QLatin1Char('&'));
+    }
+
+    static QStringList clipped(QWidget *window)
+    {
+        QStringList faults;
+        const QRect client = window->rect();
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (w->window() != window || !w->isVisibleTo(window) || qobject_cast<QMenuBar *>(w))
+                continue;
+            const QFontMetrics fm(w->font());
+            const QString name = w->accessibleName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                               : w->accessibleName();
+            auto need = [&](bool ok, const QString &text) {
+                if (!ok)
+                    faults << QStringLiteral("%1 \"%2\" (%3x%4)").arg(name, text).arg(w->width()).arg(w->height());
+            };
+            const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
+            if (auto *l = qobject_cast<QLabel *>(w)) {
+                if (l->text().isEmpty())
+                    continue;
+                // What the label itself says it needs.
+                if (l->wordWrap())
+                    need(l->heightForWidth(l->width()) <= l->height(), l->text());
+                else // the ink, not the line's empty leading, must fit the height
+                    need(l->sizeHint().width() <= l->width()
+                             && fm.tightBoundingRect(l->text()).height() <= l->height(),
+                         l->text());
+                need(client.contains(inWindow), l->text() + QStringLiteral(" (outside the window)"));
+            } else if (auto *c = qobject_cast<QCheckBox *>(w)) {
+                const int indicator = c->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c)
+                                      + c->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, c);
+                need(indicator + fm.horizontalAdvance(plain(c->text())) <= c->width() && fm.height() <= c->height(),
+                     c->text());
+            } else if (auto *r = qobject_cast<QRadioButton *>(w)) {
+                const int indicator = r->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, r)
+                                      + r->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, r);
+                need(indicator + fm.horizontalAdvance(plain(r->text())) <= r->width() && fm.height() <= r->height() + 2,
+                     r->text());
+            } else if (auto *b = qobject_cast<QPushButton *>(w)) {
+                const int frame = 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+                need(fm.horizontalAdvance(plain(b->text())) + frame <= b->width() && fm.height() <= b->height(),
+                     b->text());
+            } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+                need(fm.horizontalAdvance(g->title()) + 16 <= g->width(), g->title());
+            }
+            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w))
+                need(client.contains(inWindow), QStringLiteral("(outside the window)"));
+        }
+        if (auto *main = qobject_cast<QMainWindow *>(window)) {
+            const QList<QAction *> menus = main->menuBar()->actions();
+            for (QAction *a : menus)
+                if (main->menuBar()->actionGeometry(a).right() > main->menuBar()->width())
+                    faults << QStringLiteral("menu %1 is cut off").arg(a->text());
+        }
+        return faults;
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void everyWindowFits_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("ドル") << "ドル";
+        QTest::newRow("ユーロ") << "ユーロ";
+    }
+    void everyWindowFits()
+    {
+        QFETCH(QString, unit);
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
+        settings::save(QStringLiteral("Tuka"), unit);
+        settings::save(QStringLiteral("Jikoku"), QStringLiteral("2026/12/20 18:05:03"));
+        Fixture::start();
+        Form2 *r = windows::form2();
+        r->Text1->setText(QStringLiteral("319.99"));
+        r->Check1->setChecked(true);
+        QStringList faults = clipped(r);
+        r->Text1->setText(QStringLiteral("0.01"));
+        faults << clipped(r) << clipped(windows::form5());
+        r->Command1->click();
+        Form1 *w = windows::form1();
+        w->Text1->setText(QStringLiteral("10000"));
+        w->Command1->click();
+        w->onTimer1Timer();
+        faults << clipped(w);
+        w->Option2->setChecked(true);
+        w->sujinyu->trigger();
+        faults << clipped(windows::form7());
+        w->shitei->trigger();
+        faults << clipped(windows::form4());
+        for (QMenu *menu : {w->sosa, w->settei, w->helps}) {
+            menu->adjustSize();
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator() && menu->actionGeometry(a).width() > menu->width())
+                    faults << QStringLiteral("menu item %1").arg(a->text());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    void everyWindowHasTheIcon()
+    {
+        Fixture::start();
+        windows::form2()->Check1->setChecked(true);
+        QWidget *all[] = {windows::form1(), windows::form2(), windows::form4(), windows::form5(), windows::form7()};
+        for (QWidget *w : all)
+            QVERIFY(!w->windowIcon().isNull());
+        QVERIFY2(!QApplication::windowIcon().pixmap(48, 48).isNull(), "the icon resource is missing");
+    }
+};
+
+KIBORA_TEST_MAIN(TestLayout)
+#include "tst_layout.moc"
