@@ -41,6 +41,7 @@ Form7::Form7()
         auto *b = new QPushButton(QString::fromLatin1(k.caption), this);
         screen::place(b, k.left, k.top, 375, 375);
         Command1[k.index] = b;
+        b->setAccessibleName(QStringLiteral("数字の") + b->text());
         const int index = k.index;
         connect(b, &QPushButton::clicked, this, [this, index] { onCommand1Click(index); });
     }

@@ -76,6 +76,7 @@ Form1::Form1()
     Label4 = autoSizeLabel(client, 4080, 960);
     Label5 = new QLabel(QStringLiteral("↓"), client);
     screen::place(Label5, 2400, 480, 255, 255);
+    Label5->setAccessibleName(QStringLiteral("矢印（赤は切り捨て、青は四捨五入の後）"));
     QFont arrow;
     arrow.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")});
     arrow.setPointSize(12);
@@ -99,10 +100,10 @@ Form1::Form1()
     Option1 = new DirectionButton(Frame1);
     screen::place(Option1, 360, 240, 2055, 180);
     Option1->setChecked(true);
-    Option1->setAccessibleName(QStringLiteral("円から外貨へ"));
+    Option1->setAccessibleName(QStringLiteral("円から外貨へ換算"));
     Option2 = new DirectionButton(Frame1);
     screen::place(Option2, 2520, 240, 2055, 180);
-    Option2->setAccessibleName(QStringLiteral("外貨から円へ"));
+    Option2->setAccessibleName(QStringLiteral("外貨から円へ換算"));
     Label6 = new QLabel(client);
     screen::place(Label6, 960, 2400, 3135, 255);
     Label7 = new QLabel(client);

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -43,14 +44,22 @@ int QtDialogs::messageBox(const QString &text, const QString &title, int style)
         break;
     }
     box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(box.button(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("キャンセル"));
     return box.exec() == QMessageBox::Ok ? Ok : Cancel;
 }
 
 QString QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &def)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, def, &ok);
-    return ok ? answer : QString();
+    QInputDialog box(dialogParent());
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(def);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("キャンセル"));
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 void QtDialogs::beep()

@@ -66,6 +66,7 @@ Form2::Form2()
     }
     Command1 = new QPushButton(QStringLiteral("OK(&O)"), this);
     screen::place(Command1, 720, 3240, 1215, 375);
+    Command1->setAccessibleName(QStringLiteral("OK（相場を保存）"));
     Command2 = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
     screen::place(Command2, 2040, 3240, 1215, 375);
     setDefaultButton(Command1);

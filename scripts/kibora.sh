@@ -4,10 +4,12 @@
 #   scripts/kibora.sh test   install what is missing, build, run the whole test suite
 #   scripts/kibora.sh sanitize   the suite again, built with AddressSanitizer and UBSan
 #   scripts/kibora.sh fuzz [SECONDS]   the number-text fuzzer for a bounded time (default 60)
+#   scripts/kibora.sh package    validate the desktop files, check the install tree, build the .deb
+#   scripts/kibora.sh install-check   install the .deb and start the installed program under Xvfb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make qt6-base-dev fonts-ipafont-gothic fonts-noto-cjk xvfb xauth xdotool xclip)
+packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk xvfb xauth xdotool xclip)
 build=${KIBORA_BUILD_DIR:-build}
 
 install_missing() {
@@ -71,8 +73,33 @@ case "${1:-}" in
     "$build-fuzz/fuzz_numtext" -max_total_time="${2:-60}" -print_final_stats=1 \
       -artifact_prefix="$build-fuzz/" "$corpus"
     ;;
+  package)
+    install_missing dpkg-dev desktop-file-utils appstream
+    compile "$build" -DCMAKE_INSTALL_PREFIX=/usr
+    desktop-file-validate data/jp.kibora.Kibora.desktop
+    appstreamcli validate --no-net "$build/data/jp.kibora.Kibora.metainfo.xml"
+    stage=$(mktemp -d)
+    trap 'rm -rf "$stage"' EXIT
+    DESTDIR=$stage cmake --install "$build" >/dev/null
+    for f in bin/kibora share/applications/jp.kibora.Kibora.desktop share/metainfo/jp.kibora.Kibora.metainfo.xml \
+             share/icons/hicolor/scalable/apps/jp.kibora.Kibora.svg share/icons/hicolor/48x48/apps/jp.kibora.Kibora.png; do
+      [ -e "$stage/usr/$f" ] || { echo "cmake --install did not put $f" >&2; exit 1; }
+    done
+    rm -f "$build"/kibora_*.deb
+    (cd "$build" && cpack -G DEB)
+    ls "$build"/kibora_*.deb
+    ;;
+  install-check)
+    install_missing
+    deb=$(ls "$build"/kibora_*.deb | head -n1)
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb"
+    dpkg-deb -f "$deb" Depends
+    bash tests/e2e/installed_start.sh /usr/bin/kibora
+    ;;
   *)
-    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]" >&2
+    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]|package|install-check" >&2
     exit 2
     ;;
 esac

@@ -7,6 +7,8 @@
 #include "support/fixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -124,6 +126,30 @@ private Q_SLOTS:
             for (QAction *a : menu->actions())
                 if (!a->isSeparator() && menu->actionGeometry(a).width() > menu->width())
                     faults << QStringLiteral("menu item %1").arg(a->text());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    void everyControlHasAJapaneseNameAndTakesTheKeyboard()
+    {
+        Fixture::start();
+        windows::form2()->Check1->setChecked(true);
+        QWidget *all[] = {windows::form1(), windows::form2(), windows::form4(), windows::form5(), windows::form7()};
+        QStringList faults;
+        for (QWidget *window : all) {
+            for (QWidget *w : window->findChildren<QWidget *>()) {
+                if (w->window() != window || qobject_cast<QMenuBar *>(w->parentWidget())
+                    || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+                         || qobject_cast<QAbstractSlider *>(w)))
+                    continue;
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+                const QString name = a ? a->text(QAccessible::Name) : QString();
+                const bool japanese = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x3000; });
+                if (!japanese)
+                    faults << QStringLiteral("%1 \"%2\" has no Japanese name").arg(window->windowTitle(), name);
+                if (!(w->focusPolicy() & Qt::TabFocus))
+                    faults << QStringLiteral("%1 \"%2\" is out of the keyboard's reach").arg(window->windowTitle(), name);
+            }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
