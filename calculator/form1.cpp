@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -42,6 +43,28 @@ public:
 
 protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+// A frame whose caption sits on its top line, so the buttons below it have room
+// (the style's own group box puts the caption above the line).
+class CaptionFrame : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        const int line = fm.height() / 2;
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(QRect(0, line, width() - 1, height() - line - 1));
+        const QRect caption(6, 0, fm.horizontalAdvance(title()) + 4, fm.height());
+        p.fillRect(caption, palette().color(QPalette::Window));
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(caption, Qt::AlignCenter, title());
+    }
 };
 
 void setCaption(QLabel *label, const QString &text)
@@ -91,12 +114,8 @@ Form1::Form1()
     Command3->setEnabled(false);
     Command1 = new QPushButton(QStringLiteral("変換(&K)"), client);
     screen::place(Command1, 1680, 1200, 1575, 495);
-    Frame1 = new QGroupBox(QStringLiteral("変換方法"), client);
+    Frame1 = new CaptionFrame(QStringLiteral("変換方法"), client);
     screen::place(Frame1, 0, 1800, 4695, 495);
-    // The caption sits on the top line, so the buttons below it have room.
-    Frame1->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 6px; top: -0.1em; padding: 0 2px; }"));
     Option1 = new DirectionButton(Frame1);
     screen::place(Option1, 360, 240, 2055, 180);
     Option1->setChecked(true);

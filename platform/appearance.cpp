@@ -18,14 +18,17 @@ void setUpApplication()
     QFont font;
     font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
     font.setPointSize(8);
+    // Unhinted: the hinting programs of this font would double what it maps in.
+    font.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(font);
     // The toolkit's own texts (a box's context menu) in Japanese too, where installed.
     auto *qtTexts = new QTranslator(qApp);
     if (qtTexts->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtTexts);
+    // Title bars and task bars take these sizes; menus and launchers use the installed theme icon.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    for (int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/kibora-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 }
