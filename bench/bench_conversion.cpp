@@ -21,9 +21,7 @@ private Q_SLOTS:
     {
         settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
         settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
-        Fixture::start();
-        windows::form2()->close();
-        Form1 *w = windows::form1();
+        Form1 *w = Fixture::startPastTheRateWindow();
         QBENCHMARK {
             w->Text1->setText(QStringLiteral("10000"));
             w->Command1->click();

@@ -43,19 +43,24 @@ declare -A start mem idle
 for entry in "${programs[@]}"; do
   name=${entry%%:*}
   start[$name]=$(tr ' ' '\n' <<<"${times[$name]}" | grep . | median)
-  rm -rf "$XDG_CONFIG_HOME"
-  read -r _ pid < <(startup "${entry#*:}")
-  sleep 1
-  before=$(cpu "$pid")
-  sleep 10
-  idle[$name]=$(awk -v a="$(cpu "$pid")" -v b="$before" 'BEGIN {printf "%.1f", (a - b) / 1e6}')
-  mem[$name]=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
+  idles= mems=
+  for _ in 1 2 3; do
+    rm -rf "$XDG_CONFIG_HOME"
+    read -r _ pid < <(startup "${entry#*:}")
+    sleep 1
+    before=$(cpu "$pid")
+    sleep 10
+    idles+="$(awk -v a="$(cpu "$pid")" -v b="$before" 'BEGIN {printf "%.1f", (a - b) / 1e6}') "
+    mems+="$(awk '/VmHWM/ {print $2}' "/proc/$pid/status") "
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+  done
+  idle[$name]=$(tr ' ' '\n' <<<"$idles" | grep . | median)
+  mem[$name]=$(tr ' ' '\n' <<<"$mems" | grep . | median)
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print (a == 0 ? "1.00" : "inf"); else printf "%.2f", a / b }'; }
 echo "| measure | キボラ | minimal Qt program | ratio | target |"
 echo "|---|---|---|---|---|"
 echo "| startup to first window, median of $runs (ms) | ${start[kibora]} | ${start[minimal]} | $(ratio "${start[kibora]}" "${start[minimal]}") | ≤ 1.10 |"
-echo "| peak memory, VmHWM (KiB) | ${mem[kibora]} | ${mem[minimal]} | $(ratio "${mem[kibora]}" "${mem[minimal]}") | ≤ 1.10 |"
-echo "| CPU time over 10 s idle (ms) | ${idle[kibora]} | ${idle[minimal]} | $(ratio "${idle[kibora]}" "${idle[minimal]}") | ≤ 1.20 |"
+echo "| peak memory, VmHWM, median of 3 (KiB) | ${mem[kibora]} | ${mem[minimal]} | $(ratio "${mem[kibora]}" "${mem[minimal]}") | ≤ 1.10 |"
+echo "| CPU time over 10 s idle, median of 3 (ms) | ${idle[kibora]} | ${idle[minimal]} | $(ratio "${idle[kibora]}" "${idle[minimal]}") | ≤ 1.20 |"

@@ -28,7 +28,7 @@ void setUpApplication()
         QCoreApplication::installTranslator(qtTexts);
     // Title bars and task bars take these sizes; menus and launchers use the installed theme icon.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
+    for (int size : {16, 32, 48})
         icon.addFile(QStringLiteral(":/icons/kibora-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 }

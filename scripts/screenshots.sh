@@ -19,7 +19,7 @@ fi
 out=${KIBORA_SHOTS_DIR:-docs/screenshots}
 mkdir -p "$out"
 work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work XDG_RUNTIME_DIR=$work/run
 mkdir -p "$work/Kibora" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 

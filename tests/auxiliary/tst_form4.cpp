@@ -17,8 +17,7 @@ class TestForm4 : public QObject
 
     static Form4 *opened()
     {
-        Fixture::start();
-        windows::form2()->close();
+        Fixture::startPastTheRateWindow();
         windows::form1()->shitei->trigger();
         Form4 *d = windows::existingForm4();
         if (d && !QTest::qWaitForWindowActive(d))
@@ -147,9 +146,7 @@ private Q_SLOTS:
 
     void ctrlCFromTheAmountBoxOpensIt()
     {
-        Fixture::start();
-        windows::form2()->close();
-        Form1 *w = windows::form1();
+        Form1 *w = Fixture::startPastTheRateWindow();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->Text1->setFocus();

@@ -19,8 +19,7 @@ class TestForm7 : public QObject
 
     static Form7 *opened()
     {
-        Fixture::start();
-        windows::form2()->close();
+        Fixture::startPastTheRateWindow();
         windows::form1()->sujinyu->trigger();
         return windows::existingForm7();
     }
@@ -204,8 +203,7 @@ private Q_SLOTS:
         QFETCH(QString, opt);
         QFETCH(QString, tuka);
         QFETCH(QString, prompt);
-        Fixture::start();
-        windows::form2()->close();
+        Fixture::startPastTheRateWindow();
         if (!tuka.isEmpty())
             settings::save(QStringLiteral("Tuka"), tuka);
         settings::save(QStringLiteral("Opt"), opt);
@@ -218,8 +216,7 @@ private Q_SLOTS:
     void optionClickWritesTheFullWidthUnit()
     {
         settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
-        Fixture::start();
-        windows::form2()->close();
+        Fixture::startPastTheRateWindow();
         windows::existingForm7()->close();
         windows::form1()->sujinyu->trigger();
         QCOMPARE(windows::existingForm7()->Label1->text(), QStringLiteral("ﾄﾞﾙの金額を入力"));

@@ -20,9 +20,7 @@ class TestConveniences : public QObject
 
     static Form1 *shown()
     {
-        Fixture::start();
-        windows::form2()->close();
-        Form1 *w = windows::form1();
+        Form1 *w = Fixture::startPastTheRateWindow();
         if (!QTest::qWaitForWindowActive(w))
             qWarning("main window not active");
         return w;

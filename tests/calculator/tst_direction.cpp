@@ -17,9 +17,7 @@ class TestDirection : public QObject
 
     static Form1 *started()
     {
-        Fixture::start();
-        windows::form2()->close();
-        return windows::form1();
+        return Fixture::startPastTheRateWindow();
     }
 
     static QStringList unitLabels(const Form1 *w)

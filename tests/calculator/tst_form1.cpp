@@ -140,9 +140,7 @@ private Q_SLOTS:
 
     void noRateOpensTheSetForm()
     {
-        Fixture::start();
-        windows::form2()->close();
-        Form1 *w = windows::form1();
+        Form1 *w = Fixture::startPastTheRateWindow();
         w->Text1->setText(QStringLiteral("100"));
         w->Command1->click();
         QCOMPARE(windows::form2()->windowTitle(), QStringLiteral("相場設定"));

@@ -21,9 +21,7 @@ class TestRounding : public QObject
     static Form1 *converted(const QString &amount, const QString &result)
     {
         settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
-        Fixture::start();
-        windows::form2()->close();
-        Form1 *w = windows::form1();
+        Form1 *w = Fixture::startPastTheRateWindow();
         w->Text1->setText(QStringLiteral("1"));
         w->onCommand1Click();
         w->Text1->setText(amount);
@@ -123,9 +121,7 @@ private Q_SLOTS:
     void enabledState()
     {
         settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
-        Fixture::start();
-        windows::form2()->close();
-        Form1 *w = windows::form1();
+        Form1 *w = Fixture::startPastTheRateWindow();
         QVERIFY(allSix(false));
         w->Text1->setText(QStringLiteral("50"));
         w->Command1->click();

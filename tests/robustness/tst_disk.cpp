@@ -84,9 +84,7 @@ private Q_SLOTS:
     {
         settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
         settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ"));
-        Fixture::start();
-        windows::form2()->close();
-        Form1 *w = windows::form1();
+        Form1 *w = Fixture::startPastTheRateWindow();
         QVERIFY(QFile::remove(settings::filePath()));
         w->Text1->setText(QStringLiteral("220"));
         w->Command1->click();

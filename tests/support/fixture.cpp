@@ -32,6 +32,13 @@ void Fixture::start()
     windows::form1();
 }
 
+Form1 *Fixture::startPastTheRateWindow()
+{
+    start();
+    windows::form2()->close();
+    return windows::form1();
+}
+
 void Fixture::startWithRate(const QString &rate)
 {
     start();

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class Form1;
+
 // A fresh store in a temporary folder, scripted dialogs, and no windows, for each test.
 class Fixture
 {
@@ -19,6 +21,8 @@ public:
 
     // Starts the program as main() does: the main window's load step runs.
     static void start();
+    // Start-up, then the rate window closed by its close box: the main window shows.
+    static Form1 *startPastTheRateWindow();
     // Start-up, then OK in the rate window with this rate typed.
     static void startWithRate(const QString &rate);
 };
