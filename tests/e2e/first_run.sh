@@ -58,4 +58,15 @@ grep -qx 'Tuka=ドル' "$conf"
 [ ! -s "$work/out.log" ] || { echo "the program printed:" >&2; cat "$work/out.log" >&2; exit 1; }
 leaks=$(grep -rlE '98765|110\.56' "$work" --exclude=out.log | grep -vx "$conf" || true)
 [ -z "$leaks" ] || { echo "typed text found in: $leaks" >&2; exit 1; }
+# A kill -9 straight after OK loses nothing.
+"$kibora" >"$work/out.log" 2>&1 &
+pid=$!
+rate=$(wait_window 相場変更)
+xdotool windowactivate --sync "$rate" 2>/dev/null || xdotool windowfocus --sync "$rate"
+xdotool type --delay 30 123.45
+xdotool key Return
+wait_window キボラ >/dev/null
+kill -9 "$pid"
+wait "$pid" 2>/dev/null || true
+grep -qx 'Ensoba=123.45' "$conf" || { echo "the rate saved by OK was lost" >&2; cat "$conf" >&2; exit 1; }
 echo "e2e first run: passed"
