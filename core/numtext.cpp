@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <string>
 
 namespace numtext {
@@ -93,11 +92,6 @@ Scan scan(QStringView raw)
     return s;
 }
 
-QString trimCFormat(const char *buf)
-{
-    return QString::fromLatin1(buf);
-}
-
 } // namespace
 
 std::optional<double> toNumber(QStringView text)
@@ -138,7 +132,7 @@ QString generalText(double value)
     // write the largest 15-digit text that still reads back.
     if (std::fabs(value) > 1.79769313486231e308)
         std::snprintf(buf, sizeof buf, "%s1.79769313486231E+308", value < 0 ? "-" : "");
-    return trimCFormat(buf);
+    return QString::fromLatin1(buf);
 }
 
 QString singleText(float value)
@@ -149,7 +143,7 @@ QString singleText(float value)
     std::snprintf(buf, sizeof buf, "%.7G", double(value));
     if (std::fabs(value) > 3.402823e38f)
         std::snprintf(buf, sizeof buf, "%s3.402823E+38", value < 0 ? "-" : "");
-    return trimCFormat(buf);
+    return QString::fromLatin1(buf);
 }
 
 QString standardFormat(double value)
