@@ -23,12 +23,18 @@ wait_window() { # name
   return 1
 }
 
-"$kibora" >"$work/out.log" 2>&1 &
-pid=$!
-rate=$(wait_window 相場設定)
-xdotool windowactivate --sync "$rate" 2>/dev/null || xdotool windowfocus --sync "$rate"
-xdotool type --delay 30 110.56
-xdotool key Return
+# Starts the program, types a rate into the rate window (titled $1) and accepts it.
+start_with_rate() {
+  "$kibora" >"$work/out.log" 2>&1 &
+  pid=$!
+  local rate
+  rate=$(wait_window "$1")
+  xdotool windowactivate --sync "$rate" 2>/dev/null || xdotool windowfocus --sync "$rate"
+  xdotool type --delay 30 "$2"
+  xdotool key Return
+}
+
+start_with_rate 相場設定 110.56
 main=$(wait_window キボラ)
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 sleep 0.3
@@ -59,12 +65,7 @@ grep -qx 'Tuka=ドル' "$conf"
 leaks=$(grep -rlE '98765|110\.56' "$work" --exclude=out.log | grep -vx "$conf" || true)
 [ -z "$leaks" ] || { echo "typed text found in: $leaks" >&2; exit 1; }
 # A kill -9 straight after OK loses nothing.
-"$kibora" >"$work/out.log" 2>&1 &
-pid=$!
-rate=$(wait_window 相場変更)
-xdotool windowactivate --sync "$rate" 2>/dev/null || xdotool windowfocus --sync "$rate"
-xdotool type --delay 30 123.45
-xdotool key Return
+start_with_rate 相場変更 123.45
 wait_window キボラ >/dev/null
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
