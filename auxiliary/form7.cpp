@@ -89,7 +89,7 @@ void Form7::onLoad()
         Label1->setText(QStringLiteral("円の金額を入力"));
     else if (opt == 0)
         Label1->setText(settings::read(QStringLiteral("Tuka"), QStringLiteral("ﾄﾞﾙ")) + QStringLiteral("の金額を入力"));
-    centrePrompt();
+    screen::centreAcross(Label1, this);
     Command2->setFocus();
 }
 
@@ -98,11 +98,6 @@ void Form7::showKeypad()
     showActive();
 }
 
-void Form7::centrePrompt()
-{
-    Label1->adjustSize();
-    Label1->move(screen::toPx(screen::width(this) / 2 - screen::toTwips(Label1->width()) / 2), Label1->y());
-}
 
 void Form7::onCommand1Click(int index)
 {

@@ -16,7 +16,6 @@ public:
 
     void onLoad() override;
     void showKeypad();
-    void centrePrompt();
 
     void onCommand1Click(int index); // digit keys
     void onCommand5Click();          // "."

@@ -242,6 +242,13 @@ void Form1::onLoad()
 
 void Form1::showUnit(const QString &unit)
 {
+    showUnitLabels(unit);
+    Option1->setText(QStringLiteral("円→") + unit);
+    Option2->setText(unit + QStringLiteral("→円"));
+}
+
+void Form1::showUnitLabels(const QString &unit)
+{
     if (Option1->isChecked()) {
         setCaption(Label2, unit);
         setCaption(Label4, unit);
@@ -253,8 +260,6 @@ void Form1::showUnit(const QString &unit)
         setCaption(Label1, unit);
         setCaption(Label3, unit);
     }
-    Option1->setText(QStringLiteral("円→") + unit);
-    Option2->setText(unit + QStringLiteral("→円"));
 }
 
 void Form1::onUnload()
@@ -359,16 +364,12 @@ void Form1::setKeypadPrompt(const QString &prompt)
 {
     Form7 *keypad = windows::form7();
     keypad->Label1->setText(prompt);
-    keypad->centrePrompt();
+    screen::centreAcross(keypad->Label1, keypad);
 }
 
 void Form1::onOption1Click()
 {
-    const QString unit = settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
-    setCaption(Label1, texts::yen);
-    setCaption(Label2, unit);
-    setCaption(Label3, texts::yen);
-    setCaption(Label4, unit);
+    showUnitLabels(settings::read(QStringLiteral("Tuka"), texts::defaultUnit));
     settings::save(QStringLiteral("Opt"), QStringLiteral("1"));
     setKeypadPrompt(QStringLiteral("円の金額を入力"));
 }
@@ -376,10 +377,7 @@ void Form1::onOption1Click()
 void Form1::onOption2Click()
 {
     const QString unit = settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
-    setCaption(Label1, unit);
-    setCaption(Label2, texts::yen);
-    setCaption(Label3, unit);
-    setCaption(Label4, texts::yen);
+    showUnitLabels(unit);
     settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
     setKeypadPrompt(unit + QStringLiteral("の金額を入力"));
 }

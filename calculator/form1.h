@@ -86,7 +86,9 @@ private:
     void onText1Click();
     void onText1DblClick();
     void onText2Click();
+    // Unit labels for the selected direction, then (showUnit) the direction captions.
     void showUnit(const QString &unit);
+    void showUnitLabels(const QString &unit);
     void setKeypadPrompt(const QString &prompt);
     QList<QAction *> m_commands;
 };

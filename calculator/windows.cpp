@@ -73,25 +73,32 @@ bool ending()
     return g_ending;
 }
 
-void endProgram()
+namespace {
+
+// Children first: the panel and the dialogs hang off the rate and main windows.
+void discardWindows(bool mainToo)
 {
-    g_ending = true;
-    // Children first: the panel and the dialogs hang off the rate and main windows.
     g_form5.discard();
     g_form4.discard();
     g_form7.discard();
     g_form2.discard();
+    if (mainToo)
+        g_form1.discard();
+}
+
+} // namespace
+
+void endProgram()
+{
+    g_ending = true;
+    discardWindows(false); // the main window is closing itself
     QCoreApplication::exit(0);
 }
 
 void reset()
 {
     g_ending = true;
-    g_form5.discard();
-    g_form4.discard();
-    g_form7.discard();
-    g_form2.discard();
-    g_form1.discard();
+    discardWindows(true);
     g_ending = false;
 }
 

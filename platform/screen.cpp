@@ -66,6 +66,12 @@ void centre(QWidget *w)
     move(w, widthTwips() / 2 - width(w) / 2, heightTwips() / 2 - height(w) / 2);
 }
 
+void centreAcross(QWidget *label, const QWidget *window)
+{
+    label->adjustSize();
+    label->move(toPx(width(window) / 2 - toTwips(label->width()) / 2), label->y());
+}
+
 void place(QWidget *control, int left, int top, int width, int height)
 {
     control->setGeometry(toPx(left), toPx(top), toPx(width), toPx(height));

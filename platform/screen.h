@@ -25,6 +25,9 @@ double height(const QWidget *w);
 bool move(QWidget *w, double leftTwips, double topTwips);
 void centre(QWidget *w);
 
+// Sizes an auto-size label to its text and centres it across the window's outer width.
+void centreAcross(QWidget *label, const QWidget *window);
+
 // Places a child control from the layout tables.
 void place(QWidget *control, int left, int top, int width, int height);
 

@@ -108,7 +108,7 @@ void Form2::onLoad()
         Command2->setEnabled(false);
         setWindowTitle(QStringLiteral("相場設定"));
         Label5->setText(QStringLiteral("相場を設定します。"));
-        centreIndicator();
+        screen::centreAcross(Label5, this);
     }
     const QString when = settings::read(QStringLiteral("Jikoku"));
     if (!when.isEmpty())
@@ -157,14 +157,9 @@ void Form2::onText1Change()
         Label5->setText(numtext::standardFormat(-d) + QStringLiteral("円の円高") + u + QStringLiteral("安"));
     else
         Label5->setText(QStringLiteral("変動なし"));
-    centreIndicator();
+    screen::centreAcross(Label5, this);
 }
 
-void Form2::centreIndicator()
-{
-    Label5->adjustSize();
-    Label5->move(screen::toPx(screen::width(this) / 2 - screen::toTwips(Label5->width()) / 2), Label5->y());
-}
 
 void Form2::onCommand1Click()
 {

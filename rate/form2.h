@@ -42,7 +42,4 @@ public:
 
 protected:
     void onUnload() override;
-
-private:
-    void centreIndicator();
 };
