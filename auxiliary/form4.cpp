@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
 #include "platform/screen.h"
+#include "platform/scrollbar.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,7 @@ Form4::Form4()
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(screen::sizePx(3390, 1425));
 
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1 = new ScrollBar(this);
     screen::place(HScroll1, 120, 120, 3135, 255);
     HScroll1->setRange(1, 5);
     HScroll1->setSingleStep(1);
@@ -65,7 +66,7 @@ Form4::Form4()
 
 void Form4::onLoad()
 {
-    screen::centre(this);
+    screen::placeByFrame(this, [this] { screen::centre(this); });
     // A multiplier the program never writes leaves the dialog at place 1.
     const auto m = numtext::toNumber(settings::read(QStringLiteral("Sshitei"), QStringLiteral("1")));
     for (int place = 1; m && place <= 5; ++place) {

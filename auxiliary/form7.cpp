@@ -36,6 +36,7 @@ Form7::Form7()
     setFixedSize(screen::sizePx(2040, 2535));
 
     Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText); // holds the unit, the user's text
     Label1->move(screen::toPx(480), 0);
     for (const Key &k : kDigits) {
         auto *b = new QPushButton(QString::fromLatin1(k.caption), this);
@@ -71,6 +72,10 @@ Form7::Form7()
     order << Command5 << Command3 << Command4 << Command6 << Command7;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
+    // A click on a key leaves the focus where it was, so Enter after clicked
+    // digits still converts; Tab still reaches every key.
+    for (QWidget *key : order.sliced(1))
+        key->setFocusPolicy(Qt::TabFocus);
 
     connect(Command5, &QPushButton::clicked, this, &Form7::onCommand5Click);
     connect(Command4, &QPushButton::clicked, this, &Form7::onCommand4Click);
@@ -82,8 +87,11 @@ Form7::Form7()
 
 void Form7::onLoad()
 {
+    // Against the main window as it stands now; it does not follow it later.
     const Form1 *main = windows::form1();
-    screen::move(this, screen::left(main) + screen::width(this) + 2700, screen::top(main));
+    const double left = screen::left(main);
+    const double top = screen::top(main);
+    screen::placeByFrame(this, [this, left, top] { screen::move(this, left + screen::width(this) + 2700, top); });
     const auto opt = numtext::toInt16(settings::read(QStringLiteral("Opt"), 1)).value_or(0);
     if (opt == 1)
         Label1->setText(QStringLiteral("円の金額を入力"));

@@ -31,6 +31,7 @@ namespace {
 QLabel *autoSizeLabel(QWidget *parent, int left, int top)
 {
     auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText); // the unit is the user's text, never markup
     l->move(screen::toPx(left), screen::toPx(top));
     return l;
 }
@@ -118,15 +119,25 @@ Form1::Form1()
     screen::place(Frame1, 0, 1800, 4695, 495);
     Option1 = new DirectionButton(Frame1);
     screen::place(Option1, 360, 240, 2055, 180);
-    Option1->setChecked(true);
     Option1->setAccessibleName(QStringLiteral("円から外貨へ換算"));
     Option2 = new DirectionButton(Frame1);
     screen::place(Option2, 2520, 240, 2055, 180);
     Option2->setAccessibleName(QStringLiteral("外貨から円へ換算"));
+    Option1->setChecked(true);
+    // Tab enters the pair at the selected button only; the arrow keys move between them.
+    const auto tabToSelected = [this] {
+        for (QRadioButton *b : {Option1, Option2})
+            b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    tabToSelected();
+    for (QRadioButton *b : {Option1, Option2})
+        connect(b, &QRadioButton::toggled, this, tabToSelected);
     Label6 = new QLabel(client);
     screen::place(Label6, 960, 2400, 3135, 255);
+    Label6->setTextFormat(Qt::PlainText);
     Label7 = new QLabel(client);
     screen::place(Label7, 960, 2760, 3255, 255);
+    Label7->setTextFormat(Qt::PlainText);
 
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Command1);
@@ -207,7 +218,10 @@ void Form1::onLoad()
     windows::form2()->showActive();
     hide();
 
-    // 3
+    // 3: a stored place stands as it is; a default one centres the outer
+    // frame, so it is measured again once a window manager has framed it.
+    const bool topStored = settings::contains(QStringLiteral("Tp"));
+    const bool leftStored = settings::contains(QStringLiteral("Lf"));
     const QString top = settings::readSingle(QStringLiteral("Tp"),
                                              float(screen::heightTwips() / 2 - screen::height(this) / 2));
     const QString left = settings::readSingle(QStringLiteral("Lf"),
@@ -216,6 +230,13 @@ void Form1::onLoad()
         screen::move(this, screen::left(this), float(*t));
     if (const auto l = numtext::toNumber(left))
         screen::move(this, float(*l), screen::top(this));
+    if (!topStored || !leftStored) {
+        screen::placeByFrame(this, [this, topStored, leftStored] {
+            const double t = topStored ? screen::top(this) : float(screen::heightTwips() / 2 - screen::height(this) / 2);
+            const double l = leftStored ? screen::left(this) : float(screen::widthTwips() / 2 - screen::width(this) / 2);
+            screen::move(this, l, t);
+        });
+    }
 
     // 4
     const auto opt = numtext::toInt16(settings::read(QStringLiteral("Opt"), 1));

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace numtext {
@@ -92,6 +91,17 @@ Scan scan(QStringView raw)
     return s;
 }
 
+// printf's %.NG, but never in the process locale: QApplication sets the C
+// library's locale from the environment, and a decimal comma would follow.
+QString printed(double value, int digits)
+{
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    QString out = QString::fromLatin1(buf, r.ptr - buf);
+    out.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return out;
+}
+
 } // namespace
 
 std::optional<double> toNumber(QStringView text)
@@ -126,35 +136,42 @@ QString generalText(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return QStringLiteral("0");
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
     // Near the top of the range 15 digits round up past what a double holds;
     // write the largest 15-digit text that still reads back.
     if (std::fabs(value) > 1.79769313486231e308)
-        std::snprintf(buf, sizeof buf, "%s1.79769313486231E+308", value < 0 ? "-" : "");
-    return QString::fromLatin1(buf);
+        return QLatin1String(value < 0 ? "-" : "") + QStringLiteral("1.79769313486231E+308");
+    return printed(value, 15);
 }
 
 QString singleText(float value)
 {
     if (value == 0 || !std::isfinite(value))
         return QStringLiteral("0");
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.7G", double(value));
     if (std::fabs(value) > 3.402823e38f)
-        std::snprintf(buf, sizeof buf, "%s3.402823E+38", value < 0 ? "-" : "");
-    return QString::fromLatin1(buf);
+        return QLatin1String(value < 0 ? "-" : "") + QStringLiteral("3.402823E+38");
+    return printed(double(value), 7);
 }
 
 QString standardFormat(double value)
 {
     if (!std::isfinite(value))
         return QString();
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.2f", std::fabs(value));
-    std::string s(buf);
+    const double magnitude = std::fabs(value);
+    std::string s;
+    // A value exactly halfway between two cents goes up, as money is rounded;
+    // the printer alone would take the even cent (0.125 to 0.12).
+    const double halfCents = magnitude * 200;
+    if (halfCents < 9e15 && std::fmod(halfCents, 2) == 1 && std::fma(magnitude, 200, -halfCents) == 0) {
+        const auto cents = static_cast<unsigned long long>(halfCents) / 2 + 1;
+        const std::string frac = std::to_string(100 + cents % 100).substr(1);
+        s = std::to_string(cents / 100) + '.' + frac;
+    } else {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 2);
+        s.assign(buf, r.ptr);
+    }
     const auto point = s.find('.');
-    std::string whole = s.substr(0, point);
+    const std::string whole = s.substr(0, point);
     std::string grouped;
     for (std::size_t i = 0; i < whole.size(); ++i) {
         if (i > 0 && (whole.size() - i) % 3 == 0)

@@ -84,6 +84,14 @@ QString read(const QString &key, const QString &def)
     return asText(v);
 }
 
+bool contains(const QString &key)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
+    s.sync();
+    s.beginGroup(kGroup);
+    return s.contains(key);
+}
+
 QString read(const QString &key)
 {
     return read(key, QString());

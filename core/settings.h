@@ -14,6 +14,9 @@ QString read(const QString &key, const QString &def);
 QString read(const QString &key, int def);             // default as decimal text
 QString readSingle(const QString &key, float def);     // default as single-precision text
 
+// Whether the key is in the store at all.
+bool contains(const QString &key);
+
 // False when the value could not be made durable; the failure handler
 // (if any) has then been told.
 bool save(const QString &key, const QString &value);

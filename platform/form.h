@@ -50,9 +50,12 @@ protected:
     {
         const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            // Enter is the default button's wherever the focus is; Space presses a focused one.
-            if (m_default && m_default->isEnabled())
-                m_default->click();
+            // A focused push button takes Enter itself (Tab to Cancel, Enter cancels);
+            // the default button takes it while no other one has the focus.
+            auto *focused = qobject_cast<QPushButton *>(this->focusWidget());
+            QPushButton *target = focused && focused->hasFocus() ? focused : m_default.data();
+            if (target && target->isEnabled())
+                target->click();
             return;
         }
         if (plain && e->key() == Qt::Key_Escape) {

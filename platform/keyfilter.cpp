@@ -11,6 +11,27 @@ KeyFilter::KeyFilter(QLineEdit *box, numtext::KeyRule rule)
     box->installEventFilter(this);
 }
 
+namespace {
+
+bool isEditingKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_box)
@@ -19,6 +40,10 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         // Control-key combinations (paste among them) always pass.
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        // The rule judges characters; editing keys are not typed characters,
+        // though Qt gives Delete the text U+007F.
+        if (isEditingKey(key->key()))
             return false;
         return !m_rule(key->text(), m_box->text());
     }

@@ -1,6 +1,10 @@
 #include "platform/screen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -23,7 +27,58 @@ QRect screenRect()
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
+// Watches for the first show, then for the frame to be known.
+class FramePlacer : public QObject
+{
+public:
+    FramePlacer(QWidget *window, std::function<void()> place)
+        : QObject(window), m_window(window), m_place(std::move(place))
+    {
+        window->installEventFilter(this);
+        m_poll.setInterval(10);
+        connect(&m_poll, &QTimer::timeout, this, &FramePlacer::check);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && !m_poll.isActive()) {
+            m_window->removeEventFilter(this);
+            m_since.start();
+            m_poll.start();
+        }
+        return false;
+    }
+
+private:
+    void check()
+    {
+        const QWindow *handle = m_window->windowHandle();
+        if (handle && !handle->frameMargins().isNull()) {
+            m_poll.stop();
+            m_place();
+            deleteLater();
+        } else if (m_since.elapsed() > 2000) {
+            // No frame came: nothing around the window to measure.
+            m_poll.stop();
+            deleteLater();
+        }
+    }
+
+    QWidget *m_window;
+    std::function<void()> m_place;
+    QTimer m_poll;
+    QElapsedTimer m_since;
+};
+
 } // namespace
+
+void placeByFrame(QWidget *window, std::function<void()> place)
+{
+    place();
+    if (!window->isVisible())
+        new FramePlacer(window, std::move(place));
+}
 
 int toPx(double twips)
 {

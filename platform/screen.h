@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 // Window geometry in twips (1/1440 inch), mapped through the screen's logical DPI.
@@ -24,6 +26,12 @@ double height(const QWidget *w);
 // Fails (and leaves the window where it was) for a place no window system can hold.
 bool move(QWidget *w, double leftTwips, double topTwips);
 void centre(QWidget *w);
+
+// Runs place now, and once more when a window manager has framed the window
+// after its first show: until then frameGeometry() is the client area alone,
+// so a placement by the outer frame needs that second go. place must measure
+// the window afresh each time; without a frame the first go stands.
+void placeByFrame(QWidget *window, std::function<void()> place);
 
 // Sizes an auto-size label to its text and centres it across the window's outer width.
 void centreAcross(QWidget *label, const QWidget *window);

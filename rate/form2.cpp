@@ -7,11 +7,13 @@
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
 #include "platform/screen.h"
+#include "platform/scrollbar.h"
 #include "rate/form5.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -42,7 +44,7 @@ Form2::Form2()
     Text1->setAccessibleName(QStringLiteral("相場"));
     Label2 = new QLabel(QStringLiteral("円"), this);
     screen::place(Label2, 3240, 480, 375, 255);
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1 = new ScrollBar(this);
     screen::place(HScroll1, 120, 840, 3735, 255);
     HScroll1->setRange(0, 32000);
     HScroll1->setSingleStep(1);
@@ -56,6 +58,9 @@ Form2::Form2()
     screen::place(Label4, 120, 1800, 3735, 255);
     Label5 = new QLabel(this);
     Label5->move(screen::toPx(1200), screen::toPx(2280));
+    // These show the unit and stored texts as they stand, never as markup.
+    for (QLabel *l : {Label1, Label3, Label4, Label5})
+        l->setTextFormat(Qt::PlainText);
     Check1 = new QCheckBox(QStringLiteral("相場設定盤を使う(&S)"), this);
     screen::place(Check1, 960, 2520, 1935, 255);
     for (int i = 0; i < 5; ++i) {
@@ -94,7 +99,7 @@ Form2::Form2()
 
 void Form2::onLoad()
 {
-    screen::centre(this);
+    screen::placeByFrame(this, [this] { screen::centre(this); });
     const QString stored = settings::read(QStringLiteral("Ensoba"));
     const QString u = unit();
     if (!stored.isEmpty()) {
@@ -121,7 +126,12 @@ void Form2::onLoad()
 
 void Form2::onHScroll1Change()
 {
-    Text1->setText(numtext::singleText(float(HScroll1->value()) / 100.0f));
+    const QString text = numtext::singleText(float(HScroll1->value()) / 100.0f);
+    // Moved by the box, which already holds this number ("110." is 110):
+    // writing "110" back would take away the point being typed after.
+    if (m_movedByBox && numtext::toNumber(Text1->text()) == numtext::toNumber(text))
+        return;
+    Text1->setText(text);
 }
 
 void Form2::onText1Change()
@@ -140,8 +150,10 @@ void Form2::onText1Change()
         Text1->clear();
         return;
     }
-    if (const auto v = numtext::roundInt16(*value * 100))
+    if (const auto v = numtext::roundInt16(*value * 100)) {
+        const QScopedValueRollback movedByBox(m_movedByBox, true);
         HScroll1->setValue(*v);
+    }
     const QString storedText = settings::read(QStringLiteral("Ensoba"));
     if (storedText.isEmpty())
         return;

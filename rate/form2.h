@@ -42,4 +42,7 @@ public:
 
 protected:
     void onUnload() override;
+
+private:
+    bool m_movedByBox = false;
 };

@@ -38,8 +38,11 @@ Form5::Form5()
 
 void Form5::onLoad()
 {
+    // Against the rate window as it stands now; it does not follow it later.
     const Form2 *rate = windows::form2();
-    screen::move(this, screen::left(rate) + screen::width(this) + 1650, screen::top(rate));
+    const double left = screen::left(rate);
+    const double top = screen::top(rate);
+    screen::placeByFrame(this, [this, left, top] { screen::move(this, left + screen::width(this) + 1650, top); });
 }
 
 void Form5::onUnload()

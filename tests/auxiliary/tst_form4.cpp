@@ -144,6 +144,71 @@ private Q_SLOTS:
         QCOMPARE(settings::read(QStringLiteral("Sshitei")), QStringLiteral("100"));
     }
 
+    // Enter goes to the focused push button; the default button takes it elsewhere.
+    void enterAfterTab_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("on the slider: OK") << 0 << "10000";
+        QTest::newRow("in the box: OK") << 1 << "10000";
+        QTest::newRow("on OK") << 2 << "10000";
+        QTest::newRow("on Cancel") << 3 << "100";
+    }
+    void enterAfterTab()
+    {
+        QFETCH(int, tabs);
+        QFETCH(QString, stored);
+        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        Form4 *d = opened();
+        QVERIFY(d);
+        QCOMPARE(QApplication::focusWidget(), d->HScroll1);
+        QVERIFY(Fixture::key(Qt::Key_End));
+        QCOMPARE(d->Text1->text(), QStringLiteral("5"));
+        for (int i = 0; i < tabs; ++i)
+            QVERIFY(Fixture::key(Qt::Key_Tab));
+        QVERIFY(Fixture::key(Qt::Key_Return));
+        QVERIFY(!windows::existingForm4());
+        QCOMPARE(settings::read(QStringLiteral("Sshitei")), stored);
+    }
+
+    void sliderKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("place");
+        QTest::newRow("Right") << int(Qt::Key_Right) << 4;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 4;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 2;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 2;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 5;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 1;
+        QTest::newRow("Home") << int(Qt::Key_Home) << 1;
+        QTest::newRow("End") << int(Qt::Key_End) << 5;
+    }
+    void sliderKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, place);
+        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        Form4 *d = opened();
+        QVERIFY(d);
+        QVERIFY(Fixture::key(Qt::Key(key)));
+        QCOMPARE(d->HScroll1->value(), place);
+        QCOMPARE(d->Text1->text(), QString::number(place));
+    }
+
+    void deleteEditsTheBox()
+    {
+        Form4 *d = opened();
+        QVERIFY(d);
+        d->Text1->setFocus();
+        d->Text1->setCursorPosition(0);
+        QVERIFY(Fixture::key(Qt::Key_Delete));
+        QCOMPARE(d->Text1->text(), QString());
+        QVERIFY(Fixture::type(QStringLiteral("3")));
+        QCOMPARE(d->HScroll1->value(), 3);
+        QVERIFY(f.dialogs.messages.isEmpty());
+    }
+
     void ctrlCFromTheAmountBoxOpensIt()
     {
         Form1 *w = Fixture::startPastTheRateWindow();

@@ -117,6 +117,26 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), QStringLiteral("12.7"));
     }
 
+    // Clicked keys leave the focus on 変換, so Enter converts; a key reached
+    // with Tab takes Enter itself.
+    void enterAfterClickedAndTabbedKeys()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        Form7 *k = opened();
+        QVERIFY(QTest::qWaitForWindowActive(k));
+        Form1 *w = windows::form1();
+        QCOMPARE(QApplication::focusWidget(), k->Command2);
+        press(k, QStringLiteral("25"));
+        QCOMPARE(QApplication::focusWidget(), k->Command2);
+        QVERIFY(Fixture::key(Qt::Key_Return));
+        QCOMPARE(w->Text2->text(), QStringLiteral("0.25"));
+        QVERIFY(Fixture::key(Qt::Key_Tab)); // the key "1"
+        QCOMPARE(QApplication::focusWidget(), k->Command1[0]);
+        QVERIFY(Fixture::key(Qt::Key_Return));
+        QCOMPARE(w->Text1->text(), QStringLiteral("251"));
+        QCOMPARE(w->Text2->text(), QStringLiteral("0.25"));
+    }
+
     void convertCutAndRound()
     {
         settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));

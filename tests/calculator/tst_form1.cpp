@@ -2,6 +2,7 @@
 #include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/settings.h"
+#include "platform/screen.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
 
@@ -219,6 +220,120 @@ private Q_SLOTS:
         w->Option2->setFocus();
         QTest::keyClick(w->Option2, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(w->Text2->text(), QStringLiteral("5"));
+    }
+
+    void deleteEditsTheAmount()
+    {
+        Fixture::start();
+        Form1 *w = shown();
+        w->Text1->setFocus();
+        QVERIFY(Fixture::type(QStringLiteral("12.5")));
+        w->Text1->setCursorPosition(2);
+        QVERIFY(Fixture::key(Qt::Key_Delete));
+        QCOMPARE(w->Text1->text(), QStringLiteral("125"));
+        QVERIFY(Fixture::type(QStringLiteral(".")));
+        QCOMPARE(w->Text1->text(), QStringLiteral("12.5")); // the point may come back
+        w->Text1->selectAll();
+        QVERIFY(Fixture::key(Qt::Key_Delete));
+        QCOMPARE(w->Text1->text(), QString());
+    }
+
+    // Tab order: Text1, Text2, Command1, the selected direction, Command2, Command3.
+    void tabOrder_data()
+    {
+        QTest::addColumn<QString>("opt");
+        QTest::addColumn<QString>("direction");
+        QTest::newRow("yen to unit selected") << "1" << "Option1";
+        QTest::newRow("unit to yen selected") << "0" << "Option2";
+    }
+    void tabOrder()
+    {
+        QFETCH(QString, opt);
+        QFETCH(QString, direction);
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        settings::save(QStringLiteral("Opt"), opt);
+        Fixture::start();
+        Form1 *w = shown();
+        w->Text1->setText(QStringLiteral("5"));
+        w->Command1->click(); // enables Command2 and Command3
+        const QMap<QWidget *, QString> names{{w->Text1, "Text1"},     {w->Text2, "Text2"},
+                                             {w->Command1, "Command1"}, {w->Option1, "Option1"},
+                                             {w->Option2, "Option2"}, {w->Command2, "Command2"},
+                                             {w->Command3, "Command3"}};
+        w->Text1->setFocus();
+        QStringList order;
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(Fixture::key(Qt::Key_Tab));
+            order << names.value(QApplication::focusWidget(), QStringLiteral("?"));
+        }
+        QCOMPARE(order, QStringList({"Text2", "Command1", direction, "Command2", "Command3", "Text1"}));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(Fixture::key(Qt::Key_Backtab));
+        QCOMPARE(names.value(QApplication::focusWidget()), direction);
+    }
+
+    void arrowsMoveBetweenTheDirections()
+    {
+        Fixture::start();
+        Form1 *w = shown();
+        w->Option1->setFocus();
+        QVERIFY(Fixture::key(Qt::Key_Right));
+        QVERIFY(w->Option2->isChecked());
+        QCOMPARE(QApplication::focusWidget(), w->Option2);
+        QCOMPARE(settings::read(QStringLiteral("Opt")), QStringLiteral("0"));
+        // Tab now enters the pair at Option2.
+        w->Command1->setFocus();
+        QVERIFY(Fixture::key(Qt::Key_Tab));
+        QCOMPARE(QApplication::focusWidget(), w->Option2);
+        QVERIFY(Fixture::key(Qt::Key_Left));
+        QVERIFY(w->Option1->isChecked());
+        QCOMPARE(settings::read(QStringLiteral("Opt")), QStringLiteral("1"));
+    }
+
+    // A focused push button takes Enter; the default button takes it elsewhere.
+    void enterOnAFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("arrow");
+        QTest::newRow("cut") << "Command2" << "4.44" << "red";
+        QTest::newRow("round") << "Command3" << "4.45" << "blue";
+        QTest::newRow("convert") << "Command1" << "4.44642857142857" << "";
+    }
+    void enterOnAFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, result);
+        QFETCH(QString, arrow);
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("112"));
+        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        Fixture::start();
+        Form1 *w = shown();
+        w->Text1->setFocus();
+        QVERIFY(Fixture::type(QStringLiteral("498")));
+        QVERIFY(Fixture::key(Qt::Key_Return));
+        QCOMPARE(w->Text2->text(), QStringLiteral("4.44642857142857"));
+        QPushButton *target = button == "Command1" ? w->Command1 : button == "Command2" ? w->Command2 : w->Command3;
+        target->setFocus();
+        QVERIFY(Fixture::key(Qt::Key_Return));
+        QCOMPARE(w->Text2->text(), result);
+        if (!arrow.isEmpty())
+            QCOMPARE(screen::foreground(w->Label5), arrow == "red" ? screen::red() : screen::blue());
+    }
+
+    void unitShownLiterally()
+    {
+        const QString unit = QStringLiteral("<i>US$</i>");
+        settings::save(QStringLiteral("Tuka"), unit);
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        Fixture::start();
+        windows::form2()->Command2->click(); // Cancel writes the rate line
+        Form1 *w = windows::form1();
+        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1<i>US$</i>=110円です。"));
+        for (QLabel *l : {w->Label2, w->Label4, w->Label6}) {
+            QVERIFY2(l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(l->text()),
+                     qPrintable(l->text() + QStringLiteral(" is drawn as markup")));
+        }
     }
 
     void shortcutsFromTheFocusedBoxes_data()

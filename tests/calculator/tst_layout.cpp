@@ -147,7 +147,15 @@ private Q_SLOTS:
                 const bool japanese = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x3000; });
                 if (!japanese)
                     faults << QStringLiteral("%1 \"%2\" has no Japanese name").arg(window->windowTitle(), name);
-                if (!(w->focusPolicy() & Qt::TabFocus))
+                // A pair of radio buttons is one Tab stop, at the selected one; arrows move within it.
+                bool reachable = w->focusPolicy() & Qt::TabFocus;
+                if (qobject_cast<QRadioButton *>(w) && !reachable) {
+                    const auto pair = w->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+                    reachable = std::any_of(pair.cbegin(), pair.cend(), [](const QRadioButton *b) {
+                        return b->isChecked() && (b->focusPolicy() & Qt::TabFocus);
+                    });
+                }
+                if (!reachable)
                     faults << QStringLiteral("%1 \"%2\" is out of the keyboard's reach").arg(window->windowTitle(), name);
             }
         }

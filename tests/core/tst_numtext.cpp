@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -127,12 +128,29 @@ private Q_SLOTS:
         QTest::newRow("difference") << 112 - 110.56 << "1.44";
         QTest::newRow("negative") << -1000.5 << "-1,000.50";
         QTest::newRow("tiny negative") << -0.001 << "0.00";
+        QTest::newRow("exact half goes up") << 0.125 << "0.13";
+        QTest::newRow("exact half 0.375") << 0.375 << "0.38";
+        QTest::newRow("exact half, thousands") << 1000.625 << "1,000.63";
+        QTest::newRow("exact half negative") << -0.125 << "-0.13";
+        QTest::newRow("exact half 0.875") << 319.875 << "319.88";
+        QTest::newRow("1.005 lies below its half") << 1.005 << "1.00";
+        QTest::newRow("2.675 lies below its half") << 2.675 << "2.67";
+        QTest::newRow("999.995 lies above its half") << 999.995 << "1,000.00";
     }
     void standardFormat()
     {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(numtext::standardFormat(value), text);
+    }
+
+    // The suite runs again under a comma-decimal locale; make sure it really is in force.
+    void processLocale()
+    {
+        const QByteArray expected = qgetenv("KIBORA_EXPECT_DECIMAL");
+        if (expected.isEmpty())
+            QSKIP("run without a locale to check");
+        QCOMPARE(QByteArray(std::localeconv()->decimal_point), expected);
     }
 
     void roundInt16_data()

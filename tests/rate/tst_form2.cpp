@@ -214,6 +214,134 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
     }
 
+    // Enter goes to the focused push button; the default button takes it elsewhere.
+    void enterAfterTab_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("rateLine");
+        QTest::newRow("in the box: OK") << 0 << "115" << "現在の相場は1ドル=115円です。";
+        QTest::newRow("on OK") << 1 << "115" << "現在の相場は1ドル=115円です。";
+        QTest::newRow("on Cancel") << 2 << "110.56" << "現在の相場は1ドル=110.56円です。";
+        QTest::newRow("on the slider: OK") << 3 << "115" << "現在の相場は1ドル=115円です。";
+    }
+    void enterAfterTab()
+    {
+        QFETCH(int, tabs);
+        QFETCH(QString, stored);
+        QFETCH(QString, rateLine);
+        Form2 *w = opened(QStringLiteral("110.56"));
+        QCOMPARE(QApplication::focusWidget(), w->Text1);
+        QVERIFY(Fixture::type(QStringLiteral("115")));
+        for (int i = 0; i < tabs; ++i)
+            QVERIFY(Fixture::key(Qt::Key_Tab));
+        QVERIFY(Fixture::key(Qt::Key_Return));
+        QVERIFY(!windows::existingForm2());
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), stored);
+        QCOMPARE(windows::form1()->Label6->text(), rateLine);
+    }
+
+    void spaceOnAFocusedSlotButton()
+    {
+        Form2 *w = opened(QStringLiteral("110.56"));
+        w->Command3[1]->setFocus();
+        QVERIFY(Fixture::key(Qt::Key_Space));
+        QCOMPARE(settings::read(QStringLiteral("M1")), QStringLiteral("110.56"));
+        QVERIFY(Fixture::key(Qt::Key_Return)); // S2 has the focus: Enter saves it again, OK stays
+        QVERIFY(windows::existingForm2());
+    }
+
+    // The slider's keys move it the way it is drawn: right is more yen.
+    void sliderKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Right") << int(Qt::Key_Right) << 11001 << "110.01";
+        QTest::newRow("Down") << int(Qt::Key_Down) << 11001 << "110.01";
+        QTest::newRow("Left") << int(Qt::Key_Left) << 10999 << "109.99";
+        QTest::newRow("Up") << int(Qt::Key_Up) << 10999 << "109.99";
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 11010 << "110.1";
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 10990 << "109.9";
+        QTest::newRow("Home") << int(Qt::Key_Home) << 0 << "0";
+        QTest::newRow("End") << int(Qt::Key_End) << 32000 << "320";
+    }
+    void sliderKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, value);
+        QFETCH(QString, box);
+        Form2 *w = opened(QStringLiteral("110"));
+        w->HScroll1->setFocus();
+        QVERIFY(Fixture::key(Qt::Key(key)));
+        QCOMPARE(w->HScroll1->value(), value);
+        QCOMPARE(w->Text1->text(), box);
+        QCOMPARE(f.dialogs.messages.size(), 0);
+    }
+
+    void wheelMovesAsAPlainScrollBar()
+    {
+        Form2 *w = opened(QStringLiteral("110"));
+        QScrollBar plain(Qt::Horizontal);
+        plain.setRange(0, 32000);
+        plain.setValue(11000);
+        const auto wheel = [](QWidget *target) {
+            QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &e);
+        };
+        wheel(w->HScroll1);
+        wheel(&plain);
+        QVERIFY(w->HScroll1->value() != 11000);
+        QCOMPARE(w->HScroll1->value() > 11000, plain.value() > 11000);
+    }
+
+    void deleteEditsTheBox()
+    {
+        Form2 *w = opened(QStringLiteral("110.5"));
+        w->Text1->setFocus();
+        w->Text1->setCursorPosition(0);
+        QVERIFY(Fixture::key(Qt::Key_Delete));
+        QCOMPARE(w->Text1->text(), QStringLiteral("10.5"));
+        QCOMPARE(w->HScroll1->value(), 1050);
+        w->Text1->selectAll();
+        QVERIFY(Fixture::key(Qt::Key_Delete));
+        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(f.dialogs.beeps, 1); // emptied by the user
+    }
+
+    // 110. is the slider's 110: the box keeps its point, and typing goes on.
+    void backspaceOverTheLastDecimal()
+    {
+        Form2 *w = opened(QStringLiteral("100"));
+        w->Text1->clear();
+        QVERIFY(Fixture::type(QStringLiteral("110.5")));
+        QVERIFY(Fixture::key(Qt::Key_Backspace));
+        QCOMPARE(w->Text1->text(), QStringLiteral("110."));
+        QCOMPARE(w->HScroll1->value(), 11000);
+        QVERIFY(Fixture::type(QStringLiteral("6")));
+        QCOMPARE(w->Text1->text(), QStringLiteral("110.6"));
+        QCOMPARE(w->HScroll1->value(), 11060);
+        QVERIFY(f.dialogs.messages.isEmpty());
+        // The slider still writes back a typed number it had to round.
+        QVERIFY(Fixture::type(QStringLiteral("59")));
+        QCOMPARE(w->Text1->text(), QStringLiteral("110.66"));
+    }
+
+    // Stored and typed text is shown as it stands, never as markup.
+    void unitShownLiterally()
+    {
+        const QString unit = QStringLiteral("<b>US$</b>");
+        settings::save(QStringLiteral("Tuka"), unit);
+        Form2 *w = opened(QStringLiteral("110"));
+        QVERIFY(Fixture::type(QStringLiteral("1")));
+        for (QLabel *l : {w->Label1, w->Label3, w->Label5}) {
+            QVERIFY2(l->text().contains(unit), qPrintable(l->text()));
+            QVERIFY2(l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(l->text()),
+                     qPrintable(l->text() + QStringLiteral(" is drawn as markup")));
+        }
+    }
+
     void closeBoxShowsTheMainWindowOnly()
     {
         Form2 *w = opened(QStringLiteral("110"));

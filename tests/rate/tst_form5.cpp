@@ -159,6 +159,9 @@ private Q_SLOTS:
         p->Text1->setFocus();
         QTest::keyClicks(p->Text1, QStringLiteral("1a.5.-"));
         QCOMPARE(p->Text1->text(), QStringLiteral("1.5"));
+        p->Text1->setCursorPosition(1);
+        QVERIFY(Fixture::key(Qt::Key_Delete));
+        QCOMPARE(p->Text1->text(), QStringLiteral("15"));
         QTest::mouseDClick(p->Text1, Qt::LeftButton);
         QCOMPARE(p->Text1->text(), QString());
     }

@@ -5,9 +5,13 @@
 #include "platform/windows.h"
 #include "rate/form2.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+
+#include <clocale>
+#include <cstdio>
 
 void Fixture::init()
 {
@@ -45,4 +49,33 @@ void Fixture::startWithRate(const QString &rate)
     Form2 *f2 = windows::form2();
     f2->Text1->setText(rate);
     f2->Command1->click();
+}
+
+bool Fixture::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return false;
+    QTest::keyClick(focused, key, modifiers);
+    return true;
+}
+
+bool Fixture::type(const QString &text)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return false;
+    QTest::keyClicks(focused, text);
+    return true;
+}
+
+bool localeAsExpected()
+{
+    const QByteArray expected = qgetenv("KIBORA_EXPECT_DECIMAL");
+    const char *actual = std::localeconv()->decimal_point;
+    if (expected.isEmpty() || expected == actual)
+        return true;
+    std::fprintf(stderr, "the process locale writes \"%s\" as its decimal point, not \"%s\" (LC_ALL=%s)\n", actual,
+                 expected.constData(), qgetenv("LC_ALL").constData());
+    return false;
 }

@@ -25,12 +25,23 @@ public:
     static Form1 *startPastTheRateWindow();
     // Start-up, then OK in the rate window with this rate typed.
     static void startWithRate(const QString &rate);
+
+    // A key press (and release) delivered where the keyboard focus is, as the
+    // keyboard sends it; false when no widget has the focus.
+    [[nodiscard]] static bool key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    [[nodiscard]] static bool type(const QString &text);
 };
+
+// False (and says why) when the run asked for a locale that is not in force,
+// so a comma-decimal run cannot pass by silently falling back to C.
+bool localeAsExpected();
 
 #define KIBORA_TEST_MAIN(TestClass)                                                                \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
         QApplication app(argc, argv);                                                              \
+        if (!localeAsExpected())                                                                   \
+            return 1;                                                                              \
         setUpApplication();                                                                        \
         TestClass tc;                                                                              \
         return QTest::qExec(&tc, argc, argv);                                                      \

@@ -1,0 +1,133 @@
+// Placement by the outer frame on a real X server, run with and without a
+// window manager (tests/e2e/with_x.sh): centred windows are centred by their
+// frame, and the keypad and the panel sit against their owner's frame.
+#include "auxiliary/form4.h"
+#include "auxiliary/form7.h"
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "rate/form2.h"
+#include "rate/form5.h"
+#include "support/fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+class TestFrame : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    // Shown, and framed where a window manager runs.
+    static bool settled(QWidget *w)
+    {
+        if (!QTest::qWaitForWindowExposed(w))
+            return false;
+        if (qEnvironmentVariableIsSet("KIBORA_EXPECT_FRAME")) {
+            // The manager's frame must be there, or this run proves nothing.
+            if (!QTest::qWaitFor([w] { return !w->windowHandle()->frameMargins().isNull(); }, 3000))
+                return false;
+        }
+        return true;
+    }
+
+    static QPoint screenCentre() { return QGuiApplication::primaryScreen()->geometry().center(); }
+
+    static bool centredByFrame(const QWidget *w)
+    {
+        const QPoint d = w->frameGeometry().center() - screenCentre();
+        return qAbs(d.x()) <= 1 && qAbs(d.y()) <= 1;
+    }
+
+    static QString describe(const QWidget *w)
+    {
+        const QRect r = w->frameGeometry();
+        return QStringLiteral("%1: frame %2,%3 %4x%5, client %6,%7")
+            .arg(w->windowTitle())
+            .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+            .arg(w->geometry().x()).arg(w->geometry().y());
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void firstRunCentresTheRateAndMainWindows()
+    {
+        Fixture::start();
+        Form2 *rate = windows::form2();
+        QVERIFY(settled(rate));
+        QTRY_VERIFY2_WITH_TIMEOUT(centredByFrame(rate), qPrintable(describe(rate)), 3000);
+        rate->Text1->setText(QStringLiteral("110"));
+        rate->Command1->click();
+        Form1 *main = windows::form1();
+        QVERIFY(settled(main));
+        QTRY_VERIFY2_WITH_TIMEOUT(centredByFrame(main), qPrintable(describe(main)), 3000);
+    }
+
+    void storedPositionIsTheFrame()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        settings::save(QStringLiteral("Tp"), QStringLiteral("1500"));
+        settings::save(QStringLiteral("Lf"), QStringLiteral("3000"));
+        Fixture::start();
+        windows::form2()->Command2->click();
+        Form1 *main = windows::form1();
+        QVERIFY(settled(main));
+        QTest::qWait(100); // a correction, if one were made, would come now
+        QCOMPARE(main->frameGeometry().topLeft(), QPoint(200, 100));
+    }
+
+    void keypadAgainstTheMainWindow()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        Fixture::start();
+        windows::form2()->Command2->click();
+        Form1 *main = windows::form1();
+        QVERIFY(settled(main));
+        QTRY_VERIFY_WITH_TIMEOUT(centredByFrame(main), 3000);
+        main->sujinyu->trigger();
+        Form7 *keypad = windows::existingForm7();
+        QVERIFY(keypad && settled(keypad));
+        const auto against = [main, keypad] {
+            return keypad->frameGeometry().left() == main->frameGeometry().right() + 1
+                && keypad->frameGeometry().top() == main->frameGeometry().top();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(against(), qPrintable(describe(main) + " / " + describe(keypad)), 3000);
+    }
+
+    void panelAgainstTheRateWindow()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        Fixture::start();
+        Form2 *rate = windows::form2();
+        QVERIFY(settled(rate));
+        QTRY_VERIFY_WITH_TIMEOUT(centredByFrame(rate), 3000);
+        rate->Check1->setChecked(true);
+        Form5 *panel = windows::existingForm5();
+        QVERIFY(panel && settled(panel));
+        const auto against = [rate, panel] {
+            return panel->frameGeometry().left() == rate->frameGeometry().right() + 1
+                && panel->frameGeometry().top() == rate->frameGeometry().top();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(against(), qPrintable(describe(rate) + " / " + describe(panel)), 3000);
+    }
+
+    void decimalPlaceDialogCentred()
+    {
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        Fixture::start();
+        windows::form2()->Command2->click();
+        QVERIFY(settled(windows::form1()));
+        windows::form1()->shitei->trigger();
+        Form4 *dialog = windows::existingForm4();
+        QVERIFY(dialog && settled(dialog));
+        QTRY_VERIFY2_WITH_TIMEOUT(centredByFrame(dialog), qPrintable(describe(dialog)), 3000);
+    }
+};
+
+KIBORA_TEST_MAIN(TestFrame)
+#include "tst_frame.moc"
