@@ -1,3 +1,4 @@
+#include "core/settings.h"
 #include "platform/appearance.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(KIBORA_VERSION));
+    settings::useUserFolder();
     setUpApplication();
     installSaveFailureMessage();
     windows::form1();

@@ -5,11 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QMap>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,34 +27,146 @@ namespace {
 const QString kApp = QStringLiteral("Kibora");
 const QString kGroup = QStringLiteral("Setting");
 
+// How long a save waits for another copy's lock before it counts as failed.
+constexpr int kLockWaitMs = 2000;
+
 std::function<void()> &failureHandler()
 {
     static std::function<void()> handler;
     return handler;
 }
 
-// The store holds the user's amounts: keep its folder and file to the user.
-void makePrivate(const QString &path)
+struct Place {
+    bool chosen = false;
+    QString file; // empty: no store at all
+};
+
+Place &place()
 {
+    static Place p;
+    return p;
+}
+
+// Values whose save failed: reads see them, and the next save that succeeds
+// writes them too.
+QMap<QString, QString> &pending()
+{
+    static QMap<QString, QString> values;
+    return values;
+}
+
+QString storePath()
+{
+    if (!place().chosen)
+        useUserFolder();
+    return place().file;
+}
+
+// Never built before the file is known to be safe to open: the constructor reads it.
+std::unique_ptr<QSettings> openStore(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
+#else
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+#endif
+}
+
 #ifdef Q_OS_UNIX
-    if (path.isEmpty())
-        return;
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Where the path really leads once its symlinks are followed (a dangling one
+// leads to where its target would be made); empty for a loop.
+QString realPath(const QString &path)
+{
+    QString current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(encoded(current).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(encoded(current).constData(), target, sizeof target - 1);
+        if (n <= 0)
+            return QString();
+        const QString next = QFile::decodeName(QByteArray(target, int(n)));
+        current = QDir::isAbsolutePath(next) ? next : QFileInfo(current).absoluteDir().filePath(next);
+    }
+    return QString();
+}
+
+// The store may be opened: its real file is a regular file, or not there yet.
+// Anything else (a FIFO would block the open, a device would be replaced) is not ours.
+bool usable(const QString &real)
+{
+    if (real.isEmpty())
+        return false;
+    struct stat st {};
+    if (::stat(encoded(real).constData(), &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// The store holds the user's amounts: its file is the user's alone, where it
+// really lives, and its folder too when it is a folder of its own (a symlinked
+// folder is shared on purpose, and keeps its mode).
+void makePrivate(const QString &path, const QString &real)
+{
     const QString dir = QFileInfo(path).absolutePath();
     QDir().mkpath(dir);
-    const QByteArray d = QFile::encodeName(dir);
     struct stat st {};
-    if (::stat(d.constData(), &st) == 0 && (st.st_mode & 077))
-        ::chmod(d.constData(), st.st_mode & 0700);
-    const QByteArray f = QFile::encodeName(path);
-    const int fd = ::open(f.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (::lstat(encoded(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077))
+        ::chmod(encoded(dir).constData(), st.st_mode & 0700);
+    // Made here rather than by Qt, which would take the umask's mode.
+    const int fd = ::open(encoded(real).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0600);
     if (fd >= 0) {
-        if (::fstat(fd, &st) == 0 && (st.st_mode & 077))
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077))
             ::fchmod(fd, st.st_mode & 0700);
         ::close(fd);
     }
+}
+
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime {};
+
+    bool operator==(const FileStamp &o) const
+    {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size
+            && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileStamp stamp(const QString &real)
+{
+    FileStamp s;
+    struct stat st {};
+    if (::stat(encoded(real).constData(), &st) == 0) {
+        s.exists = true;
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+        s.size = st.st_size;
+        s.mtime = st.st_mtim;
+    }
+    return s;
+}
 #else
-    Q_UNUSED(path);
+QString realPath(const QString &path) { return path; }
+bool usable(const QString &) { return true; }
+void makePrivate(const QString &, const QString &) {}
 #endif
+
+// The store's file, when it may be opened now; empty otherwise.
+QString openablePath()
+{
+    const QString path = storePath();
+    return !path.isEmpty() && usable(realPath(path)) ? path : QString();
 }
 
 QString asText(const QVariant &v)
@@ -61,35 +179,125 @@ QString asText(const QVariant &v)
     return QString();
 }
 
+bool reportFailure()
+{
+    if (failureHandler())
+        failureHandler()();
+    return false;
+}
+
+// Qt waits for the lock without end; a stuck, foreign or odd lock must
+// not freeze the program, so the lock is tried here first with a bound.
+// (A dead owner's lock is cleared at once by QLockFile.)
+bool lockFree(const QString &path)
+{
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs))
+        return false;
+    lock.unlock();
+    return true;
+}
+
+bool write(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QString real = realPath(path);
+    makePrivate(path, real);
+    const FileStamp before = stamp(real);
+#endif
+    if (!lockFree(path))
+        return false;
+    const auto store = openStore(path);
+    QSettings &s = *store;
+    s.sync();
+    // Every value is text: a hand-edited list or @-typed value would
+    // otherwise be written back in a form of Qt's own.
+    const QStringList keys = s.allKeys();
+    for (const QString &k : keys) {
+        const QVariant v = s.value(k);
+        if (v.metaType().id() != QMetaType::QString)
+            s.setValue(k, asText(v));
+    }
+    s.beginGroup(kGroup);
+    for (auto it = pending().cbegin(); it != pending().cend(); ++it)
+        s.setValue(it.key(), it.value());
+    s.endGroup();
+    s.sync();
+    bool ok = s.status() == QSettings::NoError;
+#ifdef Q_OS_UNIX
+    // A store that read with a format complaint (a byte-order mark, a line
+    // without "=") keeps that status through the write; the write itself
+    // succeeded if the file on disk is a new one.
+    if (s.status() == QSettings::FormatError)
+        ok = !(stamp(real) == before);
+    makePrivate(path, real);
+#endif
+    return ok;
+}
+
 } // namespace
+
+void useUserFolder()
+{
+#ifdef Q_OS_WIN
+    useFolder(QStringLiteral("registry"));
+#else
+    // The XDG rules: a relative XDG_CONFIG_HOME is ignored, and so is a relative HOME.
+    const QString xdg = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    if (xdg.startsWith(QLatin1Char('/')))
+        useFolder(xdg);
+    else if (home.startsWith(QLatin1Char('/')))
+        useFolder(QDir(home).filePath(QStringLiteral(".config")));
+    else
+        useFolder(QString());
+#endif
+}
+
+void useFolder(const QString &folder)
+{
+    place().chosen = true;
+    place().file = folder.isEmpty() ? QString()
+                                    : QDir::cleanPath(folder + QStringLiteral("/%1/%1.conf").arg(kApp));
+    pending().clear();
+}
 
 QString filePath()
 {
 #ifdef Q_OS_WIN
     return QString();
 #else
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
-    return s.fileName();
+    return storePath();
 #endif
-}
-
-QString read(const QString &key, const QString &def)
-{
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
-    s.sync(); // picks up what another running copy wrote
-    s.beginGroup(kGroup);
-    const QVariant v = s.value(key);
-    if (!v.isValid())
-        return def;
-    return asText(v);
 }
 
 bool contains(const QString &key)
 {
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
-    s.sync();
-    s.beginGroup(kGroup);
-    return s.contains(key);
+    if (pending().contains(key))
+        return true;
+    const QString path = openablePath();
+    if (path.isEmpty())
+        return false;
+    const auto s = openStore(path);
+    s->sync();
+    s->beginGroup(kGroup);
+    return s->contains(key);
+}
+
+QString read(const QString &key, const QString &def)
+{
+    if (const auto it = pending().constFind(key); it != pending().cend())
+        return *it;
+    const QString path = openablePath();
+    if (path.isEmpty())
+        return def;
+    const auto s = openStore(path);
+    s->sync(); // picks up what another running copy wrote
+    s->beginGroup(kGroup);
+    const QVariant v = s->value(key);
+    if (!v.isValid())
+        return def;
+    return asText(v);
 }
 
 QString read(const QString &key)
@@ -109,29 +317,12 @@ QString readSingle(const QString &key, float def)
 
 bool save(const QString &key, const QString &value)
 {
-    bool ok = false;
-    {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
-        makePrivate(s.fileName());
-        s.sync();
-        // Every value is text: a hand-edited list or @-typed value would
-        // otherwise be written back in a form of Qt's own.
-        const QStringList keys = s.allKeys();
-        for (const QString &k : keys) {
-            const QVariant v = s.value(k);
-            if (v.metaType().id() != QMetaType::QString)
-                s.setValue(k, asText(v));
-        }
-        s.beginGroup(kGroup);
-        s.setValue(key, value);
-        s.endGroup();
-        s.sync();
-        ok = s.status() == QSettings::NoError;
-        makePrivate(s.fileName());
-    }
-    if (!ok && failureHandler())
-        failureHandler()();
-    return ok;
+    pending().insert(key, value);
+    const QString path = openablePath();
+    if (path.isEmpty() || !write(path))
+        return reportFailure();
+    pending().clear();
+    return true;
 }
 
 void setSaveFailureHandler(std::function<void()> handler)

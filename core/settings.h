@@ -9,6 +9,13 @@
 // disk before it returns, so a second running copy sees it at once.
 namespace settings {
 
+// Puts the store in the user's config folder by the XDG rules: an absolute
+// XDG_CONFIG_HOME, else .config in an absolute HOME. With neither there is no
+// store: reads give the defaults and every save fails.
+void useUserFolder();
+// Puts the store under folder instead (tests), forgetting unsaved values.
+void useFolder(const QString &folder);
+
 QString read(const QString &key);                      // absent: empty text
 QString read(const QString &key, const QString &def);
 QString read(const QString &key, int def);             // default as decimal text
@@ -18,10 +25,13 @@ QString readSingle(const QString &key, float def);     // default as single-prec
 bool contains(const QString &key);
 
 // False when the value could not be made durable; the failure handler
-// (if any) has then been told.
+// (if any) has then been told. The value is kept all the same: reads see it,
+// and the next save that succeeds writes it too. A store whose file is not
+// a regular file, or whose lock stays taken for two seconds, fails the save.
 bool save(const QString &key, const QString &value);
 
-// Path of the backing file where the store is a file (empty elsewhere).
+// Path of the backing file where the store is a file (empty elsewhere, and
+// when there is no store).
 QString filePath();
 
 // Called once for each save that fails.

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace screen {
@@ -118,7 +119,12 @@ bool move(QWidget *w, double leftTwips, double topTwips)
 
 void centre(QWidget *w)
 {
-    move(w, widthTwips() / 2 - width(w) / 2, heightTwips() / 2 - height(w) / 2);
+    // A window larger than the screen keeps its top-left corner (its menu
+    // bar and title) on the screen rather than centring off it.
+    const QRect r = screenRect();
+    const double left = std::max(toTwips(r.left()), toTwips(r.left()) + widthTwips() / 2 - width(w) / 2);
+    const double top = std::max(toTwips(r.top()), toTwips(r.top()) + heightTwips() / 2 - height(w) / 2);
+    move(w, left, top);
 }
 
 void centreAcross(QWidget *label, const QWidget *window)

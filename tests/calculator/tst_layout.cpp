@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
+#include "platform/screen.h"
 #include "support/fixture.h"
 
 #include <QAbstractButton>
@@ -160,6 +161,31 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Centred where it fits; otherwise its top-left corner stays on the screen.
+    void centringKeepsTheCornerOnTheScreen_data()
+    {
+        QTest::addColumn<int>("extraWidth");
+        QTest::addColumn<int>("extraHeight");
+        QTest::newRow("fits") << -200 << -200;
+        QTest::newRow("too wide") << 300 << -200;
+        QTest::newRow("too tall") << -200 << 150;
+        QTest::newRow("too large both ways") << 300 << 150;
+    }
+    void centringKeepsTheCornerOnTheScreen()
+    {
+        QFETCH(int, extraWidth);
+        QFETCH(int, extraHeight);
+        const QRect s = QGuiApplication::primaryScreen()->geometry();
+        QWidget w;
+        w.setFixedSize(s.width() + extraWidth, s.height() + extraHeight);
+        screen::centre(&w);
+        const QRect r = w.frameGeometry();
+        const int left = extraWidth > 0 ? s.left() : s.left() + (s.width() - r.width()) / 2;
+        const int top = extraHeight > 0 ? s.top() : s.top() + (s.height() - r.height()) / 2;
+        QVERIFY2(qAbs(r.left() - left) <= 1 && qAbs(r.top() - top) <= 1,
+                 qPrintable(QStringLiteral("at %1,%2").arg(r.left()).arg(r.top())));
     }
 
     void everyWindowHasTheIcon()

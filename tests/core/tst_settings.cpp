@@ -125,16 +125,19 @@ private Q_SLOTS:
         int reported = 0;
         settings::setSaveFailureHandler([&] { ++reported; });
         // Nobody, root included, can create files under /proc.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/proc/kibora-test"));
+        settings::useFolder(QStringLiteral("/proc/kibora-test"));
         QVERIFY(!settings::save(QStringLiteral("Ensoba"), QStringLiteral("110")));
         QCOMPARE(reported, 1);
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QString());
+        // Kept in memory (the stuck-lock cases show it reaching the disk later).
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
+        QVERIFY(!settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ")));
+        QCOMPARE(reported, 2);
     }
 
     void failureMessageOncePerCommand()
     {
         installSaveFailureMessage();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/proc/kibora-test"));
+        settings::useFolder(QStringLiteral("/proc/kibora-test"));
         settings::save(QStringLiteral("Tp"), QStringLiteral("1"));
         settings::save(QStringLiteral("Lf"), QStringLiteral("1"));
         QCOMPARE(f.dialogs.messages.size(), 1);

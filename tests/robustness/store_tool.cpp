@@ -1,22 +1,36 @@
 // A second (and third) running copy of the store, for the concurrency test.
 //   store_tool save KEY VALUE
 //   store_tool read KEY
+//   store_tool hold-lock                  takes the store's lock, says "locked", then stops
+//                                         itself (SIGSTOP) while holding it
 //   store_tool hammer KEY COUNT WATCHED   saves 0 ... COUNT-1 under KEY, and checks after
 //                                         each save that WATCHED never goes back or vanishes
 #include "core/settings.h"
 
 #include <QCoreApplication>
+#include <QLockFile>
 #include <QTextStream>
+
+#include <csignal>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    settings::useUserFolder();
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     if (args.size() == 3 && args[0] == QStringLiteral("save"))
         return settings::save(args[1], args[2]) ? 0 : 1;
     if (args.size() == 2 && args[0] == QStringLiteral("read")) {
         out << settings::read(args[1], QStringLiteral("<absent>")) << Qt::endl;
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == QStringLiteral("hold-lock")) {
+        QLockFile lock(settings::filePath() + QStringLiteral(".lock"));
+        if (!lock.tryLock(5000))
+            return 1;
+        out << "locked" << Qt::endl;
+        ::raise(SIGSTOP);
         return 0;
     }
     if (args.size() == 4 && args[0] == QStringLiteral("hammer")) {

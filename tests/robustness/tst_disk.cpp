@@ -44,7 +44,7 @@ private Q_SLOTS:
     void unwritableStoreIsReportedAndTheProgramGoesOn()
     {
         // Nobody, root included, can create anything under /proc.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/proc/kibora-test"));
+        settings::useFolder(QStringLiteral("/proc/kibora-test"));
         Fixture::start();
         Form2 *r = windows::form2();
         QCOMPARE(r->windowTitle(), QStringLiteral("相場設定"));

@@ -17,7 +17,7 @@ void Fixture::init()
 {
     windows::reset();
     dir = std::make_unique<QTemporaryDir>();
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir->path());
+    settings::useFolder(dir->path());
     dialogs = ScriptedDialogs();
     setDialogs(&dialogs);
     settings::setSaveFailureHandler({});
