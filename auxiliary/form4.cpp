@@ -46,7 +46,7 @@ Form4::Form4()
     screen::place(Label2, 1680, 480, 1095, 375);
     Command1 = new QPushButton(QStringLiteral("OK(&O)"), this);
     screen::place(Command1, 360, 960, 1335, 375);
-    Command1->setAccessibleName(QStringLiteral("OK（位を保存）"));
+    Command1->setAccessibleDescription(QStringLiteral("位を保存"));
     Command2 = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
     screen::place(Command2, 1800, 960, 1215, 375);
     Command1->setAutoDefault(false);

@@ -42,19 +42,19 @@ Form7::Form7()
         auto *b = new QPushButton(QString::fromLatin1(k.caption), this);
         screen::place(b, k.left, k.top, 375, 375);
         Command1[k.index] = b;
-        b->setAccessibleName(QStringLiteral("数字の") + b->text());
+        b->setAccessibleDescription(QStringLiteral("数字の") + b->text());
         const int index = k.index;
         connect(b, &QPushButton::clicked, this, [this, index] { onCommand1Click(index); });
     }
     Command5 = new QPushButton(QStringLiteral("."), this);
     screen::place(Command5, 960, 1320, 375, 375);
-    Command5->setAccessibleName(QStringLiteral("小数点"));
+    Command5->setAccessibleDescription(QStringLiteral("小数点"));
     Command3 = new QPushButton(QStringLiteral("AC"), this);
     screen::place(Command3, 1440, 360, 375, 375);
-    Command3->setAccessibleName(QStringLiteral("金額を消去"));
+    Command3->setAccessibleDescription(QStringLiteral("金額を消去"));
     Command4 = new QPushButton(QStringLiteral("←"), this);
     screen::place(Command4, 1440, 720, 375, 375);
-    Command4->setAccessibleName(QStringLiteral("一文字削除"));
+    Command4->setAccessibleDescription(QStringLiteral("一文字削除"));
     Command2 = new QPushButton(QStringLiteral("変換(&H)"), this);
     screen::place(Command2, 360, 1800, 1335, 375);
     Command6 = new QPushButton(QStringLiteral("切り捨て"), this);

@@ -119,10 +119,10 @@ Form1::Form1()
     screen::place(Frame1, 0, 1800, 4695, 495);
     Option1 = new DirectionButton(Frame1);
     screen::place(Option1, 360, 240, 2055, 180);
-    Option1->setAccessibleName(QStringLiteral("円から外貨へ換算"));
+    Option1->setAccessibleDescription(QStringLiteral("円から外貨へ換算"));
     Option2 = new DirectionButton(Frame1);
     screen::place(Option2, 2520, 240, 2055, 180);
-    Option2->setAccessibleName(QStringLiteral("外貨から円へ換算"));
+    Option2->setAccessibleDescription(QStringLiteral("外貨から円へ換算"));
     Option1->setChecked(true);
     // Tab enters the pair at the selected button only; the arrow keys move between them.
     const auto tabToSelected = [this] {
@@ -203,10 +203,13 @@ Form1::Form1()
     Text1->installEventFilter(this);
     Text2->installEventFilter(this);
 
+    // One shot at a time, aimed at the next whole second of the clock, so the
+    // line turns with the real second rather than up to a second behind it.
     Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &Form1::onTimer1Timer);
-    Timer1->start();
+    aimClock();
 
     setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
     screen::move(this, 4155, 3405);
@@ -490,6 +493,14 @@ void Form1::onVersionClick()
 void Form1::onTimer1Timer()
 {
     Label7->setText(QStringLiteral("只今、") + numtext::dateTimeText(dialogs().now()) + QStringLiteral("です。"));
+    aimClock();
+}
+
+void Form1::aimClock()
+{
+    // A few milliseconds past the boundary, so an early wake-up cannot show the old second.
+    constexpr int kPast = 3;
+    Timer1->start(1000 - dialogs().now().time().msec() + kPast);
 }
 
 void Form1::onText1Click()

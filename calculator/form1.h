@@ -90,5 +90,6 @@ private:
     void showUnit(const QString &unit);
     void showUnitLabels(const QString &unit);
     void setKeypadPrompt(const QString &prompt);
+    void aimClock();
     QList<QAction *> m_commands;
 };

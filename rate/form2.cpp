@@ -34,7 +34,7 @@ Form2::Form2()
     for (int i = 0; i < 5; ++i) {
         Command4[i] = new QPushButton(QStringLiteral("C%1").arg(i + 1), this);
         screen::place(Command4[i], 600 + 600 * i, 120, 375, 255);
-        Command4[i]->setAccessibleName(QStringLiteral("相場メモリー%1を呼び出す").arg(i + 1));
+        Command4[i]->setAccessibleDescription(QStringLiteral("相場メモリー%1を呼び出す").arg(i + 1));
         connect(Command4[i], &QPushButton::clicked, this, [this, i] { onCommand4Click(i); });
     }
     Label1 = new QLabel(this);
@@ -66,12 +66,12 @@ Form2::Form2()
     for (int i = 0; i < 5; ++i) {
         Command3[i] = new QPushButton(QStringLiteral("S%1").arg(i + 1), this);
         screen::place(Command3[i], 600 + 600 * i, 2880, 375, 255);
-        Command3[i]->setAccessibleName(QStringLiteral("相場メモリー%1に保存").arg(i + 1));
+        Command3[i]->setAccessibleDescription(QStringLiteral("相場メモリー%1に保存").arg(i + 1));
         connect(Command3[i], &QPushButton::clicked, this, [this, i] { onCommand3Click(i); });
     }
     Command1 = new QPushButton(QStringLiteral("OK(&O)"), this);
     screen::place(Command1, 720, 3240, 1215, 375);
-    Command1->setAccessibleName(QStringLiteral("OK（相場を保存）"));
+    Command1->setAccessibleDescription(QStringLiteral("相場を保存"));
     Command2 = new QPushButton(QStringLiteral("キャンセル(&C)"), this);
     screen::place(Command2, 2040, 3240, 1215, 375);
     setDefaultButton(Command1);

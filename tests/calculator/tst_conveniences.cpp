@@ -133,12 +133,33 @@ private Q_SLOTS:
     {
         Form1 *w = shown();
         QCOMPARE(w->Label7->text(), QString());
-        QCOMPARE(w->Timer1->interval(), 1000);
         QVERIFY(w->Timer1->isActive());
         w->onTimer1Timer();
         QCOMPARE(w->Label7->text(), QStringLiteral("只今、2026/12/20 9:05:03です。"));
         f.dialogs.clock = QDateTime(QDate(2027, 3, 1), QTime(14, 0, 59));
         QTRY_COMPARE_WITH_TIMEOUT(w->Label7->text(), QStringLiteral("只今、2027/03/01 14:00:59です。"), 2500);
+    }
+
+    // Each tick aims one shot at just past the next whole second of the clock.
+    void clockAimsAtTheNextSecond_data()
+    {
+        QTest::addColumn<int>("msec");
+        QTest::addColumn<int>("wait");
+        QTest::newRow("on the second") << 0 << 1003;
+        QTest::newRow("a quarter in") << 250 << 753;
+        QTest::newRow("just before the next") << 998 << 5;
+    }
+    void clockAimsAtTheNextSecond()
+    {
+        QFETCH(int, msec);
+        QFETCH(int, wait);
+        Form1 *w = shown();
+        f.dialogs.clock = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 3, msec));
+        w->onTimer1Timer();
+        QVERIFY(w->Timer1->isSingleShot());
+        QCOMPARE(w->Timer1->timerType(), Qt::PreciseTimer);
+        QCOMPARE(w->Timer1->interval(), wait);
+        QVERIFY(w->Timer1->remainingTime() <= wait);
     }
 
     void helpWithoutAFile()

@@ -145,9 +145,17 @@ private Q_SLOTS:
                     continue;
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
                 const QString name = a ? a->text(QAccessible::Name) : QString();
-                const bool japanese = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() >= 0x3000; });
+                const QString spoken = name + a->text(QAccessible::Description);
+                const bool japanese = std::any_of(spoken.cbegin(), spoken.cend(), [](QChar c) { return c.unicode() >= 0x3000; });
                 if (!japanese)
-                    faults << QStringLiteral("%1 \"%2\" has no Japanese name").arg(window->windowTitle(), name);
+                    faults << QStringLiteral("%1 \"%2\" has no Japanese name or description").arg(window->windowTitle(), name);
+                // What users see is what they can say: the name begins with the caption.
+                if (const auto *b = qobject_cast<QAbstractButton *>(w)) {
+                    const QString caption = QString(b->text()).remove(QLatin1Char('&'));
+                    if (caption.isEmpty() || !name.startsWith(caption))
+                        faults << QStringLiteral("%1 \"%2\" does not begin with its caption \"%3\"")
+                                      .arg(window->windowTitle(), name, caption);
+                }
                 // A pair of radio buttons is one Tab stop, at the selected one; arrows move within it.
                 bool reachable = w->focusPolicy() & Qt::TabFocus;
                 if (qobject_cast<QRadioButton *>(w) && !reachable) {

@@ -1,15 +1,19 @@
-// Placement by the outer frame on a real X server, run with and without a
-// window manager (tests/e2e/with_x.sh): centred windows are centred by their
-// frame, and the keypad and the panel sit against their owner's frame.
+// On a real X server, run with and without a window manager (tests/e2e/with_x.sh):
+// centred windows are centred by their frame, the keypad and the panel sit
+// against their owner's frame, and the clock line turns with the real second.
 #include "auxiliary/form4.h"
 #include "auxiliary/form7.h"
 #include "calculator/form1.h"
+#include "core/numtext.h"
 #include "core/settings.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -126,6 +130,36 @@ private Q_SLOTS:
         Form4 *dialog = windows::existingForm4();
         QVERIFY(dialog && settled(dialog));
         QTRY_VERIFY2_WITH_TIMEOUT(centredByFrame(dialog), qPrintable(describe(dialog)), 3000);
+    }
+
+    void clockTurnsWithTheRealSecond()
+    {
+        f.dialogs.realClock = true;
+        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        Fixture::start();
+        windows::form2()->Command2->click();
+        Form1 *main = windows::form1();
+        QVERIFY(settled(main));
+        QString last = main->Label7->text();
+        QStringList late;
+        int turns = 0;
+        QElapsedTimer t;
+        t.start();
+        while (turns < 4 && t.elapsed() < 6000) {
+            QTest::qWait(2);
+            const QString now = main->Label7->text();
+            if (now == last)
+                continue;
+            const QDateTime seen = QDateTime::currentDateTime();
+            last = now;
+            ++turns;
+            // Shows the second it is, and shows it within 50 ms of its start.
+            if (now != QStringLiteral("只今、%1です。").arg(numtext::dateTimeText(seen)) || seen.time().msec() >= 50)
+                late << QStringLiteral("%1 at %2").arg(now, seen.time().toString(QStringLiteral("HH:mm:ss.zzz")));
+        }
+        QCOMPARE(turns, 4);
+        QVERIFY2(late.isEmpty(), qPrintable(late.join(QStringLiteral("; "))));
+        QVERIFY(main->Timer1->isSingleShot() && main->Timer1->remainingTime() <= 1003);
     }
 };
 

@@ -29,6 +29,7 @@ public:
     QStringList opened;
     bool openSucceeds = true;
     QDateTime clock = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 3));
+    bool realClock = false; // the system's clock instead of the one above
 
     int messageBox(const QString &text, const QString &title, int style) override
     {
@@ -47,7 +48,7 @@ public:
         opened << path;
         return openSucceeds;
     }
-    QDateTime now() override { return clock; }
+    QDateTime now() override { return realClock ? QDateTime::currentDateTime() : clock; }
 
     QStringList messageTexts() const
     {
