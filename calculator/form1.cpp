@@ -2,6 +2,7 @@
 
 #include "auxiliary/form4.h"
 #include "auxiliary/form7.h"
+#include "calculator/help.h"
 #include "calculator/texts.h"
 #include "core/numtext.h"
 #include "core/settings.h"
@@ -11,8 +12,6 @@
 #include "rate/form2.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
@@ -21,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
@@ -465,23 +463,25 @@ void Form1::onEndClick()
     close();
 }
 
+namespace {
+
+// Each help file in turn until one opens; the message only when none does.
+void openHelp(QStringList files)
+{
+    if (files.isEmpty()) {
+        dialogs().messageBox(QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"),
+                             QStringLiteral("エラー"), Dialogs::Exclamation);
+        return;
+    }
+    const QString file = files.takeFirst();
+    dialogs().openFile(file, [files] { openHelp(files); });
+}
+
+} // namespace
+
 void Form1::onHelpClick()
 {
-    static const QString name = QStringLiteral("kibora.hlp");
-    const QString appDir = QCoreApplication::applicationDirPath();
-    QStringList candidates = {QDir(appDir).filePath(name),
-                              QDir(appDir).filePath(QStringLiteral("../share/kibora/") + name)};
-    const QString located = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                   QStringLiteral("kibora/") + name);
-    if (!located.isEmpty())
-        candidates << located;
-    for (const QString &path : candidates) {
-        if (QFileInfo(path).isFile())
-            if (dialogs().openFile(QFileInfo(path).canonicalFilePath()))
-                return;
-    }
-    dialogs().messageBox(QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"),
-                         QStringLiteral("エラー"), Dialogs::Exclamation);
+    openHelp(helpFiles(QCoreApplication::applicationDirPath()));
 }
 
 void Form1::onVersionClick()

@@ -72,31 +72,35 @@ QString QtDialogs::clipboardText()
     return QGuiApplication::clipboard()->text();
 }
 
-bool QtDialogs::openFile(const QString &path)
+void QtDialogs::openFile(const QString &path, std::function<void()> failed)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // The desktop's own opener, with its chatter kept off the console. The
-    // path is a fixed file name we located, passed as one argument.
-    auto *opener = new QProcess;
+    // path is a file we located, passed as one argument. Nothing here waits:
+    // the opener reports back through its signals.
+    auto *opener = new QProcess(qApp);
     opener->setProgram(QStringLiteral("xdg-open"));
     opener->setArguments({path});
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            failed();
+            opener->deleteLater();
+        }
+    });
+    QObject::connect(opener, &QProcess::finished, opener, [opener, failed](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            failed();
+        opener->deleteLater();
+    });
+    // An opener still busy with its viewer when the program ends is left to run
+    // (a QProcess would kill it on destruction).
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, opener, [opener] { opener->setParent(nullptr); });
     opener->start();
-    if (!opener->waitForStarted(3000)) {
-        delete opener;
-        return false;
-    }
-    if (opener->waitForFinished(3000)) {
-        const bool ok = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
-        delete opener;
-        return ok;
-    }
-    // Still busy with the viewer: leave it running on its own.
-    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-    return true;
 #else
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        failed();
 #endif
 }
 

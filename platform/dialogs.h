@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // Everything a handler asks of the desktop besides its own windows. The
 // program uses the Qt implementation; tests put a scripted double in its place.
 class Dialogs
@@ -21,8 +23,9 @@ public:
     virtual QString inputBox(const QString &prompt, const QString &title, const QString &def) = 0;
     virtual void beep() = 0;
     virtual QString clipboardText() = 0;
-    // Hands a local file to the desktop's own handler; false when nothing opened it.
-    virtual bool openFile(const QString &path) = 0;
+    // Hands a local file to the desktop's own opener and returns at once;
+    // failed runs later if the opener could not start or reported failure.
+    virtual void openFile(const QString &path, std::function<void()> failed) = 0;
     virtual QDateTime now() = 0;
 };
 
@@ -33,7 +36,7 @@ public:
     QString inputBox(const QString &prompt, const QString &title, const QString &def) override;
     void beep() override;
     QString clipboardText() override;
-    bool openFile(const QString &path) override;
+    void openFile(const QString &path, std::function<void()> failed) override;
     QDateTime now() override;
 };
 

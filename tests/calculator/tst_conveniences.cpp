@@ -1,4 +1,5 @@
 #include "calculator/form1.h"
+#include "calculator/help.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
 
@@ -8,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -173,24 +176,135 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.opened.isEmpty());
     }
 
-    void helpBesideTheProgram_data()
+    // Which help is opened, in which order (a fake program folder stands in for
+    // the installed tree, the XDG data folder for the desktop's data folders).
+    void helpOrder_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("expected");
+        const QString beside = "bin/kibora.hlp", data = "share/kibora/kibora.hlp",
+                      guide = "share/kibora/help/index.html", xdgHlp = "xdg/kibora/kibora.hlp",
+                      xdgGuide = "xdg/kibora/help/index.html";
+        QTest::newRow("nothing") << QStringList{} << QStringList{};
+        QTest::newRow("hlp beside the program") << QStringList{beside} << QStringList{beside};
+        QTest::newRow("hlp in the data folder") << QStringList{data} << QStringList{data};
+        QTest::newRow("hlp in the XDG data folder") << QStringList{xdgHlp} << QStringList{xdgHlp};
+        QTest::newRow("installed guide") << QStringList{guide} << QStringList{guide};
+        QTest::newRow("guide in the XDG data folder") << QStringList{xdgGuide} << QStringList{xdgGuide};
+        QTest::newRow("everything")
+            << QStringList{xdgGuide, guide, xdgHlp, data, beside} << QStringList{beside, data, xdgHlp, guide, xdgGuide};
+    }
+    void helpOrder()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, expected);
+        const QDir root(f.dir->path());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("xdg"))));
+        QVERIFY(root.mkpath(QStringLiteral("bin")));
+        for (const QString &p : std::as_const(present)) {
+            QVERIFY(root.mkpath(QFileInfo(p).path()));
+            QFile file(root.filePath(p));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList wanted;
+        for (const QString &p : std::as_const(expected))
+            wanted << QFileInfo(root.filePath(p)).canonicalFilePath();
+        QCOMPARE(helpFiles(root.filePath(QStringLiteral("bin"))), wanted);
+    }
+
+    void buildTreeOpensTheSourceGuide()
+    {
+        const QString guide = QStringLiteral(KIBORA_SOURCE_GUIDE);
+        QVERIFY(QFileInfo::exists(guide));
+        QVERIFY(helpFiles(QStringLiteral(KIBORA_BUILD_PROGRAM_DIR)).contains(QFileInfo(guide).canonicalFilePath()));
+        QVERIFY(!helpFiles(f.dir->path()).contains(QFileInfo(guide).canonicalFilePath()));
+    }
+
+    // F1 tries each help in turn; the message comes only when none opened.
+    void helpTriesTheNextWhenOneFails_data()
     {
         QTest::addColumn<bool>("opens");
-        QTest::newRow("a viewer opens it") << true;
-        QTest::newRow("nothing opens it") << false;
+        QTest::newRow("the first opens") << true;
+        QTest::newRow("nothing opens them") << false;
     }
-    void helpBesideTheProgram()
+    void helpTriesTheNextWhenOneFails()
     {
         QFETCH(bool, opens);
-        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kibora.hlp"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        const QDir xdg(f.dir->filePath(QStringLiteral("xdg")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.path()));
+        QVERIFY(xdg.mkpath(QStringLiteral("kibora/help")));
+        for (const QString &p : {QStringLiteral("kibora/kibora.hlp"), QStringLiteral("kibora/help/index.html")}) {
+            QFile file(xdg.filePath(p));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         f.dialogs.openSucceeds = opens;
         Form1 *w = shown();
-        w->help->trigger();
-        QCOMPARE(f.dialogs.opened, QStringList{QFileInfo(path).canonicalFilePath()});
+        QTest::keyClick(w->Text1, Qt::Key_F1);
+        const QString hlp = QFileInfo(xdg.filePath(QStringLiteral("kibora/kibora.hlp"))).canonicalFilePath();
+        const QString guide = QFileInfo(xdg.filePath(QStringLiteral("kibora/help/index.html"))).canonicalFilePath();
+        const QStringList tried = opens ? QStringList{hlp} : QStringList{hlp, guide};
+        QCOMPARE(f.dialogs.opened, tried);
         QCOMPARE(f.dialogs.messages.size(), opens ? 0 : 1);
+    }
+
+    // The real opener path, with a stand-in xdg-open first on PATH that records its arguments.
+    void desktopOpener_data()
+    {
+        QTest::addColumn<QString>("opener"); // the stand-in's exit status, or "none"
+        QTest::addColumn<bool>("message");
+        QTest::newRow("opens") << "0" << false;
+        QTest::newRow("opener fails") << "3" << true;
+        QTest::newRow("no opener at all") << "none" << true;
+    }
+    void desktopOpener()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, message);
+        struct RealOpener : ScriptedDialogs {
+            QtDialogs qt;
+            void openFile(const QString &path, std::function<void()> failed) override
+            {
+                opened << path;
+                qt.openFile(path, failed);
+            }
+        } dialogs;
+        setDialogs(&dialogs);
+        const QDir root(f.dir->path());
+        QVERIFY(root.mkpath(QStringLiteral("opener")) && root.mkpath(QStringLiteral("xdg/kibora/help")));
+        const QString record = root.filePath(QStringLiteral("given"));
+        if (opener != "none") {
+            QFile script(root.filePath(QStringLiteral("opener/xdg-open")));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\nexit %2\n").arg(record, opener).toUtf8());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QString guide = root.filePath(QStringLiteral("xdg/kibora/help/index.html"));
+        QFile(guide).open(QIODevice::WriteOnly);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(root.filePath(QStringLiteral("opener"))) + (opener == "none" ? "" : ":" + path));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("xdg"))));
+        Form1 *w = shown();
+        QElapsedTimer t;
+        t.start();
+        w->help->trigger();
+        QVERIFY(t.elapsed() < 500); // nothing waits for the opener
+        qputenv("PATH", path);
+        if (message)
+            QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), 1, 5000);
+        if (opener != "none") {
+            const auto given = [&record] {
+                QFile file(record);
+                return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                                      : QStringList();
+            };
+            // One argument: the file itself.
+            QTRY_COMPARE_WITH_TIMEOUT(given(), QStringList({QStringLiteral("1"), QFileInfo(guide).canonicalFilePath()}),
+                                      5000);
+        }
+        QTest::qWait(100);
+        QCOMPARE(dialogs.messages.size(), message ? 1 : 0);
+        setDialogs(&f.dialogs);
     }
 
     void version()

@@ -6,6 +6,7 @@
 #include "rate/form2.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
@@ -18,6 +19,9 @@ void Fixture::init()
     windows::reset();
     dir = std::make_unique<QTemporaryDir>();
     settings::useFolder(dir->path());
+    // Nothing installed on this machine (a help file, the guide) is found by a test.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data-home"))));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(dir->filePath(QStringLiteral("data-dirs"))));
     dialogs = ScriptedDialogs();
     setDialogs(&dialogs);
     settings::setSaveFailureHandler({});

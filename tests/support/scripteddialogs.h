@@ -43,10 +43,11 @@ public:
     }
     void beep() override { ++beeps; }
     QString clipboardText() override { return clipboard; }
-    bool openFile(const QString &path) override
+    void openFile(const QString &path, std::function<void()> failed) override
     {
         opened << path;
-        return openSucceeds;
+        if (!openSucceeds)
+            failed();
     }
     QDateTime now() override { return realClock ? QDateTime::currentDateTime() : clock; }
 
