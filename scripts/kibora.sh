@@ -74,7 +74,7 @@ case "${1:-}" in
       -artifact_prefix="$build-fuzz/" "$corpus"
     ;;
   package)
-    install_missing dpkg-dev desktop-file-utils appstream
+    install_missing dpkg-dev desktop-file-utils appstream lintian
     compile "$build" -DCMAKE_INSTALL_PREFIX=/usr
     desktop-file-validate data/jp.kibora.Kibora.desktop
     appstreamcli validate --no-net "$build/data/jp.kibora.Kibora.metainfo.xml"
@@ -88,6 +88,8 @@ case "${1:-}" in
     rm -f "$build"/kibora_*.deb
     (cd "$build" && cpack -G DEB)
     ls "$build"/kibora_*.deb
+    # Debian's own checks: no error and no warning (overrides carry their reason).
+    lintian --fail-on error,warning --info "$build"/kibora_*.deb
     ;;
   install-check)
     install_missing

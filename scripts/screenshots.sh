@@ -76,4 +76,6 @@ xdotool key Return
 focus 相場変更; xdotool type --delay 20 110; xdotool key Return
 focus キボラ; xdotool key ctrl+e
 wait $pid || true
+# The first page of the user guide, as Qt's own text browser draws it.
+"$PWD/$build/tests/render_page" docs/help/index.html "$out/guide.png"
 echo "screenshots in $out"

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -305,6 +307,36 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(dialogs.messages.size(), message ? 1 : 0);
         setDialogs(&f.dialogs);
+    }
+
+    // The guide names every menu command with its keys, and everything it shows is there.
+    void guideCoversEveryCommand()
+    {
+        QFile file(QStringLiteral(KIBORA_SOURCE_GUIDE));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString guide = QString::fromUtf8(file.readAll());
+        Form1 *w = shown();
+        QStringList missing;
+        for (QMenu *menu : {w->sosa, w->settei, w->helps}) {
+            for (QAction *a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QString caption = QString(a->text()).remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+                if (!guide.contains(caption))
+                    missing << caption;
+                const QStringList keys = a->shortcut().toString().split(u'+');
+                const QString kbd = QStringLiteral("<kbd>") + keys.join(QStringLiteral("</kbd>+<kbd>")) + QStringLiteral("</kbd>");
+                if (!a->shortcut().isEmpty() && !guide.contains(kbd))
+                    missing << kbd;
+            }
+        }
+        const QRegularExpression image(QStringLiteral("src=\"([^\"]+)\""));
+        for (auto it = image.globalMatch(guide); it.hasNext();) {
+            const QString src = it.next().captured(1);
+            if (!QFileInfo::exists(QFileInfo(file).dir().filePath(src)))
+                missing << src;
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 
     void version()

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Starts an installed kibora under Xvfb and waits for its first window.
+# Starts an installed kibora under Xvfb, waits for its first window, sets a
+# rate, and presses F1: the installed guide must reach the desktop opener (a
+# stand-in xdg-open that records what it was given).
 set -euo pipefail
 kibora=$1
 if [ -z "${KIBORA_INNER:-}" ]; then
@@ -8,14 +10,31 @@ fi
 work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-"$kibora" & pid=$!
-for _ in $(seq 100); do
-  if xdotool search --onlyvisible --name '^相場設定$' >/dev/null 2>&1; then
-    echo "installed $kibora reached its first window"
-    exit 0
-  fi
-  sleep 0.1
-done
-echo "installed $kibora showed no window" >&2
-exit 1
+mkdir -p "$XDG_RUNTIME_DIR" "$work/bin" && chmod 700 "$XDG_RUNTIME_DIR"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' "$work" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+
+wait_window() { # title
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "installed $kibora showed no window $1" >&2
+  return 1
+}
+
+PATH=$work/bin:$PATH "$kibora" & pid=$!
+rate=$(wait_window 相場設定)
+echo "installed $kibora reached its first window"
+xdotool windowfocus --sync "$rate" 2>/dev/null || true
+xdotool type --delay 30 110
+xdotool key Return
+main=$(wait_window キボラ)
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+sleep 0.3
+xdotool key F1
+for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+[ "$(cat "$work/opened" 2>/dev/null)" = /usr/share/kibora/help/index.html ] || {
+  echo "F1 did not hand the installed guide to the opener (got: $(cat "$work/opened" 2>/dev/null))" >&2; exit 1; }
+echo "installed $kibora opened its guide from F1"
