@@ -286,8 +286,12 @@ void Form1::showUnitLabels(const QString &unit)
 
 void Form1::onUnload()
 {
-    settings::save(QStringLiteral("Tp"), numtext::singleText(float(screen::top(this))));
-    settings::save(QStringLiteral("Lf"), numtext::singleText(float(screen::left(this))));
+    // Where the position cannot be known (Wayland), the stored one is kept
+    // rather than overwritten with a made-up 0, 0.
+    if (screen::canPlace()) {
+        settings::save(QStringLiteral("Tp"), numtext::singleText(float(screen::top(this))));
+        settings::save(QStringLiteral("Lf"), numtext::singleText(float(screen::left(this))));
+    }
     if (Option1->isChecked())
         settings::save(QStringLiteral("Tuka"), Label2->text());
     else if (Option2->isChecked())

@@ -1,13 +1,26 @@
 #include "core/settings.h"
 #include "platform/appearance.h"
 #include "platform/dialogs.h"
+#include "platform/session.h"
 #include "platform/windows.h"
 
 #include <QApplication>
 
+#include <vector>
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // Asked for on the command line Qt reads, not through the environment, so
+    // that what the program starts (the desktop's browser) keeps its own choice.
+    QByteArray platformOption = "-platform";
+    QByteArray platform = preferredPlatform();
+    std::vector<char *> args(argv, argv + argc);
+    if (!platform.isEmpty())
+        args.insert(args.begin() + 1, {platformOption.data(), platform.data()});
+    args.push_back(nullptr);
+    int count = int(args.size()) - 1;
+
+    QApplication app(count, args.data());
     QApplication::setApplicationVersion(QStringLiteral(KIBORA_VERSION));
     settings::useUserFolder();
     setUpApplication();

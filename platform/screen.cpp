@@ -76,6 +76,8 @@ private:
 
 void placeByFrame(QWidget *window, std::function<void()> place)
 {
+    if (!canPlace())
+        return;
     place();
     if (!window->isVisible())
         new FramePlacer(window, std::move(place));
@@ -104,9 +106,14 @@ double top(const QWidget *w) { return toTwips(w->frameGeometry().top()); }
 double width(const QWidget *w) { return toTwips(w->frameGeometry().width()); }
 double height(const QWidget *w) { return toTwips(w->frameGeometry().height()); }
 
+bool canPlace()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 bool move(QWidget *w, double leftTwips, double topTwips)
 {
-    if (!std::isfinite(leftTwips) || !std::isfinite(topTwips))
+    if (!canPlace() || !std::isfinite(leftTwips) || !std::isfinite(topTwips))
         return false;
     const double x = leftTwips * dpi() / 1440.0;
     const double y = topTwips * dpi() / 1440.0;

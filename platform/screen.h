@@ -23,7 +23,11 @@ double left(const QWidget *w);
 double top(const QWidget *w);
 double width(const QWidget *w);
 double height(const QWidget *w);
-// Fails (and leaves the window where it was) for a place no window system can hold.
+// False where the window system places top-level windows itself (Wayland):
+// their position can be neither set nor known there.
+bool canPlace();
+// Fails (and leaves the window where it was) for a place no window system can
+// hold, and wherever windows cannot be placed.
 bool move(QWidget *w, double leftTwips, double topTwips);
 void centre(QWidget *w);
 

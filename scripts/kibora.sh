@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make locales qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk xvfb xauth xdotool xclip x11-utils openbox)
+packages=(cmake g++ make locales qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk xvfb xauth xdotool xclip x11-utils openbox weston xwayland qt6-wayland)
 build=${KIBORA_BUILD_DIR:-build}
 
 install_missing() {

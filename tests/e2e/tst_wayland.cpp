@@ -1,0 +1,50 @@
+// Natively on a Wayland compositor (tests/e2e/wayland.sh): the windows open
+// and work, nothing is placed, and the stored position is not overwritten
+// with a position that cannot be known.
+#include "auxiliary/form7.h"
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "platform/screen.h"
+#include "rate/form2.h"
+#include "support/fixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+class TestWayland : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void placesNothingAndKeepsTheStoredPosition()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+        QVERIFY(!screen::canPlace());
+        settings::save(QStringLiteral("Tp"), QStringLiteral("1500"));
+        settings::save(QStringLiteral("Lf"), QStringLiteral("3000"));
+        Fixture::start();
+        Form2 *rate = windows::form2();
+        QVERIFY(QTest::qWaitForWindowExposed(rate));
+        rate->Text1->setText(QStringLiteral("110"));
+        rate->Command1->click();
+        Form1 *main = windows::form1();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->sujinyu->trigger();
+        QVERIFY(windows::existingForm7() && QTest::qWaitForWindowExposed(windows::existingForm7()));
+        main->Text1->setText(QStringLiteral("220"));
+        main->Command1->click();
+        QCOMPARE(main->Text2->text(), QStringLiteral("2"));
+        main->close();
+        QCOMPARE(settings::read(QStringLiteral("Tp")), QStringLiteral("1500"));
+        QCOMPARE(settings::read(QStringLiteral("Lf")), QStringLiteral("3000"));
+        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
+    }
+};
+
+KIBORA_TEST_MAIN(TestWayland)
+#include "tst_wayland.moc"
