@@ -2,6 +2,7 @@
 
 #include "calculator/form1.h"
 #include "core/numtext.h"
+#include "core/rules.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
@@ -12,17 +13,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-namespace {
-constexpr const char *kMultipliers[] = {"1", "10", "100", "1000", "10000"};
-}
-
-QString Form4::multiplierFor(int place)
-{
-    return QString::fromLatin1(kMultipliers[qBound(1, place, 5) - 1]);
-}
-
 Form4::Form4()
-    : Form<QDialog>(windows::form1())
+    : Form<QDialog>(windows::get<Form1>())
 {
     setWindowTitle(QStringLiteral("位の設定"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -30,10 +22,10 @@ Form4::Form4()
 
     HScroll1 = new ScrollBar(this);
     screen::place(HScroll1, 120, 120, 3135, 255);
-    HScroll1->setRange(1, 5);
+    HScroll1->setRange(rules::firstPlace, rules::lastPlace);
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(2);
-    HScroll1->setValue(1);
+    HScroll1->setValue(rules::firstPlace);
     HScroll1->setFocusPolicy(Qt::StrongFocus);
     HScroll1->setAccessibleName(QStringLiteral("小数第何位"));
     Label1 = new QLabel(QStringLiteral("結果を小数第"), this);
@@ -62,20 +54,26 @@ Form4::Form4()
     new KeyFilter(Text1, numtext::placeKeyAccepts);
     connect(Command1, &QPushButton::clicked, this, &Form4::onCommand1Click);
     connect(Command2, &QPushButton::clicked, this, &Form4::onCommand2Click);
+    // Accepted or rejected, the dialog is done with, as when closed.
+    connect(this, &QDialog::finished, this, &Form4::leave);
 }
 
 void Form4::onLoad()
 {
     screen::placeByFrame(this, [this] { screen::centre(this); });
-    // A multiplier the program never writes leaves the dialog at place 1.
-    const auto m = numtext::toNumber(settings::read(QStringLiteral("Sshitei"), QStringLiteral("1")));
-    for (int place = 1; m && place <= 5; ++place) {
-        if (*m == numtext::toNumber(multiplierFor(place)).value_or(-1)) {
-            HScroll1->setValue(place);
-            Text1->setText(QString::number(place));
-            break;
-        }
+    // A multiplier the program never writes leaves the dialog at the first place.
+    const auto m = numtext::toNumber(settings::read(keys::Sshitei));
+    if (const auto place = m ? rules::placeOf(*m) : std::nullopt) {
+        HScroll1->setValue(*place);
+        Text1->setText(QString::number(*place));
     }
+    HScroll1->setFocus();
+}
+
+void Form4::showModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    showActive();
     HScroll1->setFocus();
 }
 
@@ -91,21 +89,21 @@ void Form4::onText1Change()
     const auto v = numtext::toNumber(Text1->text());
     const auto place = v ? numtext::roundInt16(*v) : std::nullopt;
     // Pasted text must name a place the slider can take.
-    if (v && *v > 0 && *v < 6 && place && *place >= 1 && *place <= 5) {
+    if (v && *v > 0 && *v < rules::lastPlace + 1 && place && *place >= rules::firstPlace && *place <= rules::lastPlace) {
         HScroll1->setValue(*place);
         return;
     }
-    dialogs().messageBox(QStringLiteral("小数第5位までです。"), QStringLiteral("ｴﾗｰ"), Dialogs::Exclamation);
+    dialogs().messageBox(QStringLiteral("小数第5位までです。"), QStringLiteral("ｴﾗｰ"), MessageStyle::Exclamation);
     Text1->clear();
 }
 
 void Form4::onCommand1Click()
 {
-    settings::save(QStringLiteral("Sshitei"), multiplierFor(HScroll1->value()));
-    close();
+    settings::save(keys::Sshitei, rules::multiplierText(HScroll1->value()));
+    accept();
 }
 
 void Form4::onCommand2Click()
 {
-    close();
+    reject();
 }

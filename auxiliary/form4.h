@@ -17,6 +17,8 @@ public:
     Form4();
 
     void onLoad() override;
+    // Shown modal, the slider taking the keyboard.
+    void showModal();
     void onHScroll1Change();
     void onText1Change();
     void onCommand1Click(); // OK
@@ -28,7 +30,4 @@ public:
     QLabel *Label2;
     QPushButton *Command1;
     QPushButton *Command2;
-
-    // Multiplier text stored for each place.
-    static QString multiplierFor(int place);
 };

@@ -7,11 +7,10 @@
 #include "platform/screen.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 namespace {
 
-struct Key {
+struct DigitKey {
     int index;
     const char *caption;
     int left;
@@ -19,7 +18,7 @@ struct Key {
 };
 
 // Index and caption differ: the typed digit is the caption.
-constexpr Key kDigits[] = {
+constexpr DigitKey kDigits[] = {
     {5, "7", 240, 240}, {4, "8", 600, 240}, {3, "9", 960, 240},
     {8, "4", 240, 600}, {7, "5", 600, 600}, {6, "6", 960, 600},
     {0, "1", 240, 960}, {1, "2", 600, 960}, {9, "3", 960, 960},
@@ -29,7 +28,7 @@ constexpr Key kDigits[] = {
 } // namespace
 
 Form7::Form7()
-    : Form<QWidget>(windows::form1())
+    : Form<QWidget>(windows::get<Form1>())
 {
     setWindowTitle(QStringLiteral("数字入力盤"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -38,7 +37,7 @@ Form7::Form7()
     Label1 = new QLabel(this);
     Label1->setTextFormat(Qt::PlainText); // holds the unit, the user's text
     Label1->move(screen::toPx(480), 0);
-    for (const Key &k : kDigits) {
+    for (const DigitKey &k : kDigits) {
         auto *b = new QPushButton(QString::fromLatin1(k.caption), this);
         screen::place(b, k.left, k.top, 375, 375);
         Command1[k.index] = b;
@@ -83,20 +82,24 @@ Form7::Form7()
     connect(Command2, &QPushButton::clicked, this, &Form7::onCommand2Click);
     connect(Command6, &QPushButton::clicked, this, &Form7::onCommand6Click);
     connect(Command7, &QPushButton::clicked, this, &Form7::onCommand7Click);
+    connect(windows::get<Form1>(), &Form1::roundingEnabledChanged, this, [this](bool on) {
+        Command6->setEnabled(on);
+        Command7->setEnabled(on);
+    });
 }
 
 void Form7::onLoad()
 {
     // Against the main window as it stands now; it does not follow it later.
-    const Form1 *main = windows::form1();
+    const Form1 *main = windows::get<Form1>();
     const double left = screen::left(main);
     const double top = screen::top(main);
     screen::placeByFrame(this, [this, left, top] { screen::move(this, left + screen::width(this) + 2700, top); });
-    const auto opt = numtext::toInt16(settings::read(QStringLiteral("Opt"), 1)).value_or(0);
+    const auto opt = numtext::toInt16(settings::read(keys::Opt)).value_or(0);
     if (opt == 1)
         Label1->setText(QStringLiteral("円の金額を入力"));
     else if (opt == 0)
-        Label1->setText(settings::read(QStringLiteral("Tuka"), QStringLiteral("ﾄﾞﾙ")) + QStringLiteral("の金額を入力"));
+        Label1->setText(settings::read(keys::Tuka, QString::fromUtf8(keys::keypadUnitFallback)) + QStringLiteral("の金額を入力"));
     screen::centreAcross(Label1, this);
     Command2->setFocus();
 }
@@ -109,46 +112,51 @@ void Form7::showKeypad()
 
 void Form7::onCommand1Click(int index)
 {
-    QLineEdit *amount = windows::form1()->Text1;
-    amount->setText(amount->text() + Command1[index]->text());
+    windows::get<Form1>()->appendToAmount(Command1[index]->text());
 }
 
 void Form7::onCommand5Click()
 {
-    QLineEdit *amount = windows::form1()->Text1;
-    if (amount->text().contains(QLatin1Char('.')))
+    Form1 *main = windows::get<Form1>();
+    if (main->amount().contains(QLatin1Char('.')))
         dialogs().beep();
     else
-        amount->setText(amount->text() + QLatin1Char('.'));
+        main->appendToAmount(QStringLiteral("."));
 }
 
 void Form7::onCommand4Click()
 {
-    QLineEdit *amount = windows::form1()->Text1;
-    if (amount->text().isEmpty())
+    Form1 *main = windows::get<Form1>();
+    if (main->amount().isEmpty())
         dialogs().beep();
     else
-        amount->setText(amount->text().chopped(1));
+        main->setAmount(main->amount().chopped(1));
 }
 
 void Form7::onCommand3Click()
 {
-    windows::form1()->Text1->clear();
+    windows::get<Form1>()->setAmount(QString());
 }
 
 void Form7::onCommand2Click()
 {
-    windows::form1()->onCommand1Click();
+    windows::get<Form1>()->onCommand1Click();
 }
 
 void Form7::onCommand6Click()
 {
-    windows::form1()->applyRounding(Form1::Rounding::Cut, false);
+    windows::get<Form1>()->applyRounding(rules::Rounding::Cut, false);
 }
 
 void Form7::onCommand7Click()
 {
-    windows::form1()->applyRounding(Form1::Rounding::Round, false);
+    windows::get<Form1>()->applyRounding(rules::Rounding::Round, false);
+}
+
+void Form7::setPrompt(const QString &text)
+{
+    Label1->setText(text);
+    screen::centreAcross(Label1, this);
 }
 
 void Form7::keyPressEvent(QKeyEvent *e)
@@ -157,8 +165,7 @@ void Form7::keyPressEvent(QKeyEvent *e)
     const QString t = e->text();
     if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && t.size() == 1) {
         if (t.front().isDigit() && t.front().unicode() < 128) {
-            QLineEdit *amount = windows::form1()->Text1;
-            amount->setText(amount->text() + t);
+            windows::get<Form1>()->appendToAmount(t);
             return;
         }
         if (t == QStringLiteral(".")) {

@@ -16,6 +16,8 @@ public:
 
     void onLoad() override;
     void showKeypad();
+    // The prompt, centred across the keypad.
+    void setPrompt(const QString &text);
 
     void onCommand1Click(int index); // digit keys
     void onCommand5Click();          // "."

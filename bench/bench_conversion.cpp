@@ -19,8 +19,8 @@ private Q_SLOTS:
 
     void convertCutConvertRound()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
-        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        settings::save(keys::Ensoba, QStringLiteral("110.56"));
+        settings::save(keys::Sshitei, QStringLiteral("100"));
         Form1 *w = Fixture::startPastTheRateWindow();
         QBENCHMARK {
             w->Text1->setText(QStringLiteral("10000"));

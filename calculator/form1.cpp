@@ -5,6 +5,7 @@
 #include "calculator/help.h"
 #include "calculator/texts.h"
 #include "core/numtext.h"
+#include "core/rules.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
@@ -216,16 +217,16 @@ Form1::Form1()
 void Form1::onLoad()
 {
     // 1, 2: the rate comes first.
-    windows::form2()->showActive();
+    windows::get<Form2>()->showActive();
     hide();
 
     // 3: a stored place stands as it is; a default one centres the outer
     // frame, so it is measured again once a window manager has framed it.
-    const bool topStored = settings::contains(QStringLiteral("Tp"));
-    const bool leftStored = settings::contains(QStringLiteral("Lf"));
-    const QString top = settings::readSingle(QStringLiteral("Tp"),
+    const bool topStored = settings::contains(keys::Tp);
+    const bool leftStored = settings::contains(keys::Lf);
+    const QString top = settings::readSingle(keys::Tp,
                                              float(screen::heightTwips() / 2 - screen::height(this) / 2));
-    const QString left = settings::readSingle(QStringLiteral("Lf"),
+    const QString left = settings::readSingle(keys::Lf,
                                               float(screen::widthTwips() / 2 - screen::width(this) / 2));
     if (const auto t = numtext::toNumber(top))
         screen::move(this, screen::left(this), float(*t));
@@ -240,25 +241,25 @@ void Form1::onLoad()
     }
 
     // 4
-    const auto opt = numtext::toInt16(settings::read(QStringLiteral("Opt"), 1));
+    const auto opt = numtext::toInt16(settings::read(keys::Opt));
     if (opt.value_or(0) == 1)
         Option1->setChecked(true);
     else
         Option2->setChecked(true);
 
     // 5 to 7
-    const QString unit = settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
+    const QString unit = settings::read(keys::Tuka);
     showUnit(unit);
 
     // 8: amount memory
-    const auto memory = numtext::toInt16(settings::read(QStringLiteral("Jidokin"), QStringLiteral("0")));
+    const auto memory = numtext::toInt16(settings::read(keys::Jidokin));
     if (memory.value_or(0) == 0) {
         jidokin->setChecked(false);
         Text1->clear();
     } else {
         jidokin->setChecked(true);
-        Text1->setText(settings::read(QStringLiteral("Text1"), QStringLiteral("0")));
-        Text2->setText(settings::read(QStringLiteral("Text2"), QStringLiteral("0")));
+        Text1->setText(settings::read(keys::Text1));
+        Text2->setText(settings::read(keys::Text2));
     }
 }
 
@@ -289,14 +290,14 @@ void Form1::onUnload()
     // Where the position cannot be known (Wayland), the stored one is kept
     // rather than overwritten with a made-up 0, 0.
     if (screen::canPlace()) {
-        settings::save(QStringLiteral("Tp"), numtext::singleText(float(screen::top(this))));
-        settings::save(QStringLiteral("Lf"), numtext::singleText(float(screen::left(this))));
+        settings::save(keys::Tp, numtext::singleText(float(screen::top(this))));
+        settings::save(keys::Lf, numtext::singleText(float(screen::left(this))));
     }
     if (Option1->isChecked())
-        settings::save(QStringLiteral("Tuka"), Label2->text());
+        settings::save(keys::Tuka, Label2->text());
     else if (Option2->isChecked())
-        settings::save(QStringLiteral("Tuka"), Label1->text());
-    windows::endProgram();
+        settings::save(keys::Tuka, Label1->text());
+    windows::endProgram(this);
 }
 
 void Form1::onText1Change()
@@ -310,7 +311,7 @@ void Form1::onCommand1Click()
     const auto amount = numtext::toNumber(Text1->text());
     if (!amount)
         return;
-    const auto rate = numtext::toNumber(settings::read(QStringLiteral("Ensoba")));
+    const auto rate = numtext::toNumber(settings::read(keys::Ensoba));
     std::optional<double> result;
     if (rate) {
         if (Option1->isChecked()) {
@@ -322,8 +323,8 @@ void Form1::onCommand1Click()
     }
     if (!result || !std::isfinite(*result)) {
         dialogs().messageBox(QStringLiteral("相場を設定してください。"), QStringLiteral("エラー"),
-                             Dialogs::Exclamation);
-        windows::form2()->showActive();
+                             MessageStyle::Exclamation);
+        windows::get<Form2>()->showActive();
         hide();
         return;
     }
@@ -338,12 +339,33 @@ void Form1::setRoundingEnabled(bool on)
     shosu->setEnabled(on);
     Command2->setEnabled(on);
     Command3->setEnabled(on);
-    Form7 *keypad = windows::form7();
-    keypad->Command6->setEnabled(on);
-    keypad->Command7->setEnabled(on);
+    // The keypad's pair follows through the signal; it is made (hidden) first
+    // if it does not exist, so that it starts from this state.
+    windows::get<Form7>();
+    Q_EMIT roundingEnabledChanged(on);
 }
 
-void Form1::applyRounding(Rounding how, bool colourArrow)
+void Form1::setRateLine(const QString &text)
+{
+    Label6->setText(text);
+}
+
+QString Form1::amount() const
+{
+    return Text1->text();
+}
+
+void Form1::setAmount(const QString &text)
+{
+    Text1->setText(text);
+}
+
+void Form1::appendToAmount(const QString &text)
+{
+    Text1->setText(Text1->text() + text);
+}
+
+void Form1::applyRounding(rules::Rounding how, bool colourArrow)
 {
     if (Text1->text().isEmpty()) {
         dialogs().beep();
@@ -356,109 +378,99 @@ void Form1::applyRounding(Rounding how, bool colourArrow)
         dialogs().beep();
         return;
     }
-    // A multiplier the program never writes counts as the default place.
-    double m = numtext::toNumber(settings::read(QStringLiteral("Sshitei"), QStringLiteral("1"))).value_or(1);
-    if (m != 1 && m != 10 && m != 100 && m != 1000 && m != 10000)
-        m = 1;
-    const double half = how == Rounding::Round ? 0.5 : 0.0;
-    const auto apply = [&](double x) {
-        const double v = numtext::intPart(x * m + half) / m;
-        return std::isfinite(v) ? numtext::generalText(v) : numtext::generalText(x);
-    };
+    // A multiplier the program never writes counts as the first place.
+    const auto stored = numtext::toNumber(settings::read(keys::Sshitei));
+    const double m = stored && rules::placeOf(*stored) ? *stored : 1;
+    const auto apply = [&](double x) { return numtext::generalText(rules::roundAt(x, m, how)); };
     Text1->setText(apply(*amount));
     Text2->setText(apply(*result));
     setRoundingEnabled(false);
     if (colourArrow)
-        screen::setForeground(Label5, how == Rounding::Cut ? screen::red() : screen::blue());
+        screen::setForeground(Label5, how == rules::Rounding::Cut ? screen::red() : screen::blue());
     if (jidokin->isChecked()) {
-        settings::save(QStringLiteral("Text1"), Text1->text());
-        settings::save(QStringLiteral("Text2"), Text2->text());
+        settings::save(keys::Text1, Text1->text());
+        settings::save(keys::Text2, Text2->text());
     }
 }
 
 void Form1::onShosuClick()
 {
-    applyRounding(Rounding::Cut, true);
+    applyRounding(rules::Rounding::Cut, true);
 }
 
 void Form1::onShanyuClick()
 {
-    applyRounding(Rounding::Round, true);
+    applyRounding(rules::Rounding::Round, true);
 }
 
 void Form1::setKeypadPrompt(const QString &prompt)
 {
-    Form7 *keypad = windows::form7();
-    keypad->Label1->setText(prompt);
-    screen::centreAcross(keypad->Label1, keypad);
+    windows::get<Form7>()->setPrompt(prompt);
 }
 
 void Form1::onOption1Click()
 {
-    showUnitLabels(settings::read(QStringLiteral("Tuka"), texts::defaultUnit));
-    settings::save(QStringLiteral("Opt"), QStringLiteral("1"));
+    showUnitLabels(settings::read(keys::Tuka));
+    settings::save(keys::Opt, QStringLiteral("1"));
     setKeypadPrompt(QStringLiteral("円の金額を入力"));
 }
 
 void Form1::onOption2Click()
 {
-    const QString unit = settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
+    const QString unit = settings::read(keys::Tuka);
     showUnitLabels(unit);
-    settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
+    settings::save(keys::Opt, QStringLiteral("0"));
     setKeypadPrompt(unit + QStringLiteral("の金額を入力"));
 }
 
 void Form1::onTanniClick()
 {
-    const QString rate = settings::read(QStringLiteral("Ensoba"));
-    const QString unit = settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
+    const QString rate = settings::read(keys::Ensoba);
+    const QString unit = settings::read(keys::Tuka);
     const QString answer = dialogs().inputBox(QStringLiteral("変換したい通貨を入力してください。"),
                                               QStringLiteral("単位変更"), unit);
     if (answer.isEmpty())
         return;
     if (numtext::isNumeric(answer)) {
         dialogs().messageBox(QStringLiteral("正しい単位を入力してください"), QStringLiteral("注意!"),
-                             Dialogs::Exclamation);
+                             MessageStyle::Exclamation);
         return;
     }
     showUnit(answer);
-    Label6->setText(texts::rateLine(answer, rate));
-    settings::save(QStringLiteral("Tuka"), answer);
+    setRateLine(texts::rateLine(answer, rate));
+    settings::save(keys::Tuka, answer);
 }
 
 void Form1::onJidokinClick()
 {
-    const auto stored = numtext::toInt16(settings::read(QStringLiteral("Jidokin"), QStringLiteral("0")));
+    const auto stored = numtext::toInt16(settings::read(keys::Jidokin));
     if (stored.value_or(0) != 1) {
         jidokin->setChecked(true);
-        Text1->setText(settings::read(QStringLiteral("Text1"), QStringLiteral("0")));
-        Text2->setText(settings::read(QStringLiteral("Text2"), QStringLiteral("0")));
+        Text1->setText(settings::read(keys::Text1));
+        Text2->setText(settings::read(keys::Text2));
         screen::setForeground(Label5, screen::buttonText());
-        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        settings::save(keys::Jidokin, QStringLiteral("1"));
     } else {
         jidokin->setChecked(false);
         Text1->clear();
         Text2->clear();
-        settings::save(QStringLiteral("Jidokin"), QStringLiteral("0"));
+        settings::save(keys::Jidokin, QStringLiteral("0"));
     }
 }
 
 void Form1::onShiteiClick()
 {
-    Form4 *dialog = windows::form4();
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->showActive();
-    dialog->HScroll1->setFocus();
+    windows::get<Form4>()->showModal();
 }
 
 void Form1::onSujinyuClick()
 {
-    windows::form7()->showKeypad();
+    windows::get<Form7>()->showKeypad();
 }
 
 void Form1::onSobahenClick()
 {
-    windows::form2()->showActive();
+    windows::get<Form2>()->showActive();
     hide();
 }
 
@@ -474,7 +486,7 @@ void openHelp(QStringList files)
 {
     if (files.isEmpty()) {
         dialogs().messageBox(QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"),
-                             QStringLiteral("エラー"), Dialogs::Exclamation);
+                             QStringLiteral("エラー"), MessageStyle::Exclamation);
         return;
     }
     const QString file = files.takeFirst();
@@ -490,8 +502,8 @@ void Form1::onHelpClick()
 
 void Form1::onVersionClick()
 {
-    dialogs().messageBox(QStringLiteral("キボラ バージョン ") + QStringLiteral(KIBORA_VERSION),
-                         QStringLiteral("バージョン情報"), Dialogs::Plain);
+    dialogs().messageBox(QStringLiteral("キボラ バージョン ") + QCoreApplication::applicationVersion(),
+                         QStringLiteral("バージョン情報"), MessageStyle::Plain);
 }
 
 void Form1::onTimer1Timer()
@@ -526,7 +538,7 @@ void Form1::onFormMouseDown(Qt::MouseButton button)
 {
     if (button != Qt::RightButton || !Text1->text().isEmpty())
         return;
-    if (dialogs().messageBox(QStringLiteral("貼り付けますか？"), QStringLiteral("確認"), Dialogs::OkCancelInfo)
+    if (dialogs().messageBox(QStringLiteral("貼り付けますか？"), QStringLiteral("確認"), MessageStyle::OkCancelInfo)
         == Dialogs::Ok)
         Text1->setText(dialogs().clipboardText());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rules.h"
 #include "platform/form.h"
 
 #include <QMainWindow>
@@ -26,11 +27,16 @@ public:
     void onCommand1Click(); // conversion
     void onShosuClick();    // cut
     void onShanyuClick();   // round
-    enum class Rounding { Cut, Round };
     // Cut or round both amounts; the keypad's own buttons leave the arrow as it is.
-    void applyRounding(Rounding how, bool colourArrow);
+    void applyRounding(rules::Rounding how, bool colourArrow);
     // The one place where the six rounding commands are switched together.
     void setRoundingEnabled(bool on);
+
+    // What the other windows may ask of this one.
+    void setRateLine(const QString &text);
+    QString amount() const;
+    void setAmount(const QString &text);
+    void appendToAmount(const QString &text);
 
     void onOption1Click();
     void onOption2Click();
@@ -76,6 +82,10 @@ public:
     QMenu *helps;
     QAction *help;
     QAction *version;
+
+Q_SIGNALS:
+    // The keypad's cut and round follow the main window's four.
+    void roundingEnabledChanged(bool on);
 
 protected:
     void onUnload() override;

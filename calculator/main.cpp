@@ -1,3 +1,4 @@
+#include "calculator/form1.h"
 #include "core/settings.h"
 #include "platform/appearance.h"
 #include "platform/dialogs.h"
@@ -25,6 +26,6 @@ int main(int argc, char *argv[])
     settings::useUserFolder();
     setUpApplication();
     installSaveFailureMessage();
-    windows::form1();
+    windows::get<Form1>();
     return app.exec();
 }

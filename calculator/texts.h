@@ -11,6 +11,5 @@ inline QString rateLine(const QString &unit, const QString &rate)
 }
 
 inline const QString yen = QStringLiteral("円");
-inline const QString defaultUnit = QStringLiteral("ドル");
 
 } // namespace texts

@@ -271,9 +271,10 @@ QString filePath()
 #endif
 }
 
-bool contains(const QString &key)
+bool contains(const Key &key)
 {
-    if (pending().contains(key))
+    const QString name = QString::fromLatin1(key.name);
+    if (pending().contains(name))
         return true;
     const QString path = openablePath();
     if (path.isEmpty())
@@ -281,43 +282,39 @@ bool contains(const QString &key)
     const auto s = openStore(path);
     s->sync();
     s->beginGroup(kGroup);
-    return s->contains(key);
+    return s->contains(name);
 }
 
-QString read(const QString &key, const QString &def)
+QString read(const Key &key, const QString &fallback)
 {
-    if (const auto it = pending().constFind(key); it != pending().cend())
+    const QString name = QString::fromLatin1(key.name);
+    if (const auto it = pending().constFind(name); it != pending().cend())
         return *it;
     const QString path = openablePath();
     if (path.isEmpty())
-        return def;
+        return fallback;
     const auto s = openStore(path);
     s->sync(); // picks up what another running copy wrote
     s->beginGroup(kGroup);
-    const QVariant v = s->value(key);
+    const QVariant v = s->value(name);
     if (!v.isValid())
-        return def;
+        return fallback;
     return asText(v);
 }
 
-QString read(const QString &key)
+QString read(const Key &key)
 {
-    return read(key, QString());
+    return read(key, key.fallback ? QString::fromUtf8(key.fallback) : QString());
 }
 
-QString read(const QString &key, int def)
+QString readSingle(const Key &key, float fallback)
 {
-    return read(key, QString::number(def));
+    return read(key, numtext::singleText(fallback));
 }
 
-QString readSingle(const QString &key, float def)
+bool save(const Key &key, const QString &value)
 {
-    return read(key, numtext::singleText(def));
-}
-
-bool save(const QString &key, const QString &value)
-{
-    pending().insert(key, value);
+    pending().insert(QString::fromLatin1(key.name), value);
     const QString path = openablePath();
     if (path.isEmpty() || !write(path))
         return reportFailure();

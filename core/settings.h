@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/keys.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,19 +18,19 @@ void useUserFolder();
 // Puts the store under folder instead (tests), forgetting unsaved values.
 void useFolder(const QString &folder);
 
-QString read(const QString &key);                      // absent: empty text
-QString read(const QString &key, const QString &def);
-QString read(const QString &key, int def);             // default as decimal text
-QString readSingle(const QString &key, float def);     // default as single-precision text
+// The stored text; an absent key gives the key's fallback, or the one given.
+QString read(const Key &key);
+QString read(const Key &key, const QString &fallback);
+QString readSingle(const Key &key, float fallback); // fallback as single-precision text
 
 // Whether the key is in the store at all.
-bool contains(const QString &key);
+bool contains(const Key &key);
 
 // False when the value could not be made durable; the failure handler
 // (if any) has then been told. The value is kept all the same: reads see it,
 // and the next save that succeeds writes it too. A store whose file is not
 // a regular file, or whose lock stays taken for two seconds, fails the save.
-bool save(const QString &key, const QString &value);
+bool save(const Key &key, const QString &value);
 
 // Path of the backing file where the store is a file (empty elsewhere, and
 // when there is no store).

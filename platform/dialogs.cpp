@@ -24,21 +24,21 @@ QWidget *dialogParent()
 
 } // namespace
 
-int QtDialogs::messageBox(const QString &text, const QString &title, int style)
+int QtDialogs::messageBox(const QString &text, const QString &title, MessageStyle style)
 {
     QMessageBox box(dialogParent());
     box.setWindowTitle(title);
     box.setText(text);
     switch (style) {
-    case Exclamation:
+    case MessageStyle::Exclamation:
         box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Ok);
         break;
-    case OkCancelInfo:
+    case MessageStyle::OkCancelInfo:
         box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
-    default:
+    case MessageStyle::Plain:
         box.setIcon(QMessageBox::NoIcon);
         box.setStandardButtons(QMessageBox::Ok);
         break;
@@ -128,7 +128,7 @@ void installSaveFailureMessage()
             return;
         toldThisCommand = true;
         dialogs().messageBox(QStringLiteral("設定を保存できませんでした。"), QStringLiteral("エラー"),
-                             Dialogs::Exclamation);
+                             MessageStyle::Exclamation);
         // The rest of this handler runs before the event loop is back.
         QTimer::singleShot(0, qApp, [] { toldThisCommand = false; });
     });

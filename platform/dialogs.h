@@ -7,18 +7,22 @@
 
 // Everything a handler asks of the desktop besides its own windows. The
 // program uses the Qt implementation; tests put a scripted double in its place.
+// The message box styles the program uses, by their traditional numbers.
+enum class MessageStyle {
+    Plain = 0,        // OK
+    Exclamation = 48, // OK, warning icon
+    OkCancelInfo = 65 // OK and Cancel, information icon
+};
+
 class Dialogs
 {
 public:
-    // Message box styles.
-    static constexpr int Plain = 0;        // OK
-    static constexpr int Exclamation = 48; // OK, warning icon
-    static constexpr int OkCancelInfo = 65; // OK and Cancel, information icon
+    // The button a message box was closed with.
     static constexpr int Ok = 1;
     static constexpr int Cancel = 2;
 
     virtual ~Dialogs() = default;
-    virtual int messageBox(const QString &text, const QString &title, int style) = 0;
+    virtual int messageBox(const QString &text, const QString &title, MessageStyle style) = 0;
     // Empty text when cancelled.
     virtual QString inputBox(const QString &prompt, const QString &title, const QString &def) = 0;
     virtual void beep() = 0;
@@ -32,7 +36,7 @@ public:
 class QtDialogs : public Dialogs
 {
 public:
-    int messageBox(const QString &text, const QString &title, int style) override;
+    int messageBox(const QString &text, const QString &title, MessageStyle style) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &def) override;
     void beep() override;
     QString clipboardText() override;

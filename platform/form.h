@@ -34,15 +34,21 @@ protected:
 
     void closeEvent(QCloseEvent *e) override
     {
-        if (m_closing) {
-            e->accept();
+        e->accept();
+        leave();
+    }
+
+    // Every way of closing ends here: the unload step (not when the program
+    // ends), out of the registry at once, destroyed when the event loop is back.
+    void leave()
+    {
+        if (m_closing)
             return;
-        }
         m_closing = true;
         if (!windows::ending())
             onUnload();
         windows::release(this);
-        e->accept();
+        this->hide();
         this->deleteLater();
     }
 

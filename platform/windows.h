@@ -1,34 +1,52 @@
 #pragma once
 
-class QWidget;
-class Form1;
-class Form2;
-class Form4;
-class Form5;
-class Form7;
+#include <QPointer>
+#include <QWidget>
 
-// Each window exists at most once. Touching one that does not exist creates
-// it hidden, running its load step first; closing destroys it, and the next
-// touch builds it afresh.
+// Each window exists at most once, known by its type. Touching one that does
+// not exist creates it hidden, running its load step first; closing destroys
+// it, and the next touch builds it afresh.
 namespace windows {
+namespace detail {
 
-Form1 *form1();
-Form2 *form2();
-Form4 *form4();
-Form5 *form5();
-Form7 *form7();
+// Every window type's slot, in the order the types were first touched.
+void enrol(QPointer<QWidget> *slot);
 
-// The window if it exists now, without creating it.
-Form2 *existingForm2();
-Form4 *existingForm4();
-Form5 *existingForm5();
-Form7 *existingForm7();
+template <class W>
+QPointer<QWidget> &slot()
+{
+    static QPointer<QWidget> window;
+    [[maybe_unused]] static const bool enrolled = (enrol(&window), true);
+    return window;
+}
+
+} // namespace detail
+
+// The window, made (hidden, its load step run) if it does not exist.
+template <class W>
+W *get()
+{
+    QPointer<QWidget> &window = detail::slot<W>();
+    if (!window) {
+        auto *made = new W;
+        window = made;
+        made->onLoad();
+    }
+    return static_cast<W *>(window.data());
+}
+
+// The window if it exists now, without making it.
+template <class W>
+W *existing()
+{
+    return static_cast<W *>(detail::slot<W>().data());
+}
 
 // A closing window leaves the registry at once.
 void release(QWidget *w);
 
-// Ends the program: every window is discarded without its unload step.
-void endProgram();
+// Ends the program: every window but the closing one is discarded without its unload step.
+void endProgram(QWidget *closing);
 bool ending();
 
 // Discards every window without unload steps and clears the end flag (tests).

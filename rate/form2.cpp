@@ -3,6 +3,7 @@
 #include "calculator/form1.h"
 #include "calculator/texts.h"
 #include "core/numtext.h"
+#include "core/rules.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
@@ -20,7 +21,7 @@ namespace {
 
 QString unit()
 {
-    return settings::read(QStringLiteral("Tuka"), texts::defaultUnit);
+    return settings::read(keys::Tuka);
 }
 
 } // namespace
@@ -46,7 +47,7 @@ Form2::Form2()
     screen::place(Label2, 3240, 480, 375, 255);
     HScroll1 = new ScrollBar(this);
     screen::place(HScroll1, 120, 840, 3735, 255);
-    HScroll1->setRange(0, 32000);
+    HScroll1->setRange(0, rules::sliderMaximum);
     HScroll1->setSingleStep(1);
     HScroll1->setPageStep(10);
     HScroll1->setTracking(false);
@@ -100,13 +101,13 @@ Form2::Form2()
 void Form2::onLoad()
 {
     screen::placeByFrame(this, [this] { screen::centre(this); });
-    const QString stored = settings::read(QStringLiteral("Ensoba"));
+    const QString stored = settings::read(keys::Ensoba);
     const QString u = unit();
     if (!stored.isEmpty()) {
         Label3->setText(texts::rateLine(u, stored));
         // A stored text the slider cannot take leaves the box empty.
         if (const auto rate = numtext::toNumber(stored))
-            if (const auto v = numtext::roundInt16(*rate * 100); v && *v >= 0 && *v <= HScroll1->maximum())
+            if (const auto v = numtext::roundInt16(*rate * rules::sliderScale); v && *v >= 0 && *v <= HScroll1->maximum())
                 HScroll1->setValue(*v);
         Label5->clear();
     } else {
@@ -115,7 +116,7 @@ void Form2::onLoad()
         Label5->setText(QStringLiteral("相場を設定します。"));
         screen::centreAcross(Label5, this);
     }
-    const QString when = settings::read(QStringLiteral("Jikoku"));
+    const QString when = settings::read(keys::Jikoku);
     if (!when.isEmpty())
         Label4->setText(QStringLiteral("前回相場変更時は、") + when + QStringLiteral("です。"));
     Label1->setText(QStringLiteral("1") + u + QLatin1Char('='));
@@ -126,7 +127,7 @@ void Form2::onLoad()
 
 void Form2::onHScroll1Change()
 {
-    const QString text = numtext::singleText(float(HScroll1->value()) / 100.0f);
+    const QString text = numtext::singleText(float(HScroll1->value()) / float(rules::sliderScale));
     // Moved by the box, which already holds this number ("110." is 110):
     // writing "110" back would take away the point being typed after.
     if (m_movedByBox && numtext::toNumber(Text1->text()) == numtext::toNumber(text))
@@ -144,17 +145,17 @@ void Form2::onText1Change()
         return;
     }
     const QString u = unit();
-    if (*value > 320) {
+    if (*value > rules::rateCeiling) {
         dialogs().messageBox(QStringLiteral("1") + u + QStringLiteral("=320円までしか計算できません。"),
-                             QStringLiteral("エラー"), Dialogs::Exclamation);
+                             QStringLiteral("エラー"), MessageStyle::Exclamation);
         Text1->clear();
         return;
     }
-    if (const auto v = numtext::roundInt16(*value * 100)) {
+    if (const auto v = numtext::roundInt16(*value * rules::sliderScale)) {
         const QScopedValueRollback movedByBox(m_movedByBox, true);
         HScroll1->setValue(*v);
     }
-    const QString storedText = settings::read(QStringLiteral("Ensoba"));
+    const QString storedText = settings::read(keys::Ensoba);
     if (storedText.isEmpty())
         return;
     // The box is read again: the slider may have rewritten it.
@@ -181,40 +182,55 @@ void Form2::onCommand1Click()
         dialogs().beep();
         return;
     }
-    settings::save(QStringLiteral("Ensoba"), rate);
-    settings::save(QStringLiteral("Jikoku"), numtext::dateTimeText(dialogs().now()));
+    settings::save(keys::Ensoba, rate);
+    settings::save(keys::Jikoku, numtext::dateTimeText(dialogs().now()));
     close();
-    windows::form1()->Label6->setText(texts::rateLine(u, rate));
+    windows::get<Form1>()->setRateLine(texts::rateLine(u, rate));
 }
 
 void Form2::onCommand2Click()
 {
     close();
-    windows::form1()->Label6->setText(texts::rateLine(unit(), settings::read(QStringLiteral("Ensoba"))));
+    windows::get<Form1>()->setRateLine(texts::rateLine(unit(), settings::read(keys::Ensoba)));
 }
 
 void Form2::onUnload()
 {
-    if (Form5 *panel = windows::existingForm5())
+    if (Form5 *panel = windows::existing<Form5>())
         panel->close();
-    windows::form1()->showActive();
+    windows::get<Form1>()->showActive();
 }
 
 void Form2::onCommand3Click(int index)
 {
-    settings::save(QStringLiteral("M%1").arg(index), Text1->text());
+    settings::save(keys::slots[index], Text1->text());
 }
 
 void Form2::onCommand4Click(int index)
 {
-    Text1->setText(settings::read(QStringLiteral("M%1").arg(index), 0));
+    Text1->setText(settings::read(keys::slots[index]));
+}
+
+int Form2::sliderValue() const
+{
+    return HScroll1->value();
+}
+
+void Form2::setSliderValue(int value)
+{
+    HScroll1->setValue(value);
+}
+
+void Form2::panelClosed()
+{
+    Check1->setChecked(false);
 }
 
 void Form2::onCheck1Click()
 {
     if (Check1->isChecked()) {
-        windows::form5()->showActive();
-    } else if (Form5 *panel = windows::existingForm5()) {
+        windows::get<Form5>()->showActive();
+    } else if (Form5 *panel = windows::existing<Form5>()) {
         panel->close();
     }
 }

@@ -27,6 +27,11 @@ public:
     void onCommand4Click(int index); // recall a slot
     void onCheck1Click();
 
+    // What the panel may ask of this window.
+    int sliderValue() const;
+    void setSliderValue(int value);
+    void panelClosed(); // unticks Check1
+
     QPushButton *Command4[5];
     QLabel *Label1;
     QLineEdit *Text1;

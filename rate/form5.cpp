@@ -1,18 +1,17 @@
 #include "rate/form5.h"
 
 #include "core/numtext.h"
+#include "core/rules.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 
 Form5::Form5()
-    : Form<QWidget>(windows::form2())
+    : Form<QWidget>(windows::get<Form2>())
 {
     setWindowTitle(QStringLiteral("相場設定盤"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -39,7 +38,7 @@ Form5::Form5()
 void Form5::onLoad()
 {
     // Against the rate window as it stands now; it does not follow it later.
-    const Form2 *rate = windows::form2();
+    const Form2 *rate = windows::get<Form2>();
     const double left = screen::left(rate);
     const double top = screen::top(rate);
     screen::placeByFrame(this, [this, left, top] { screen::move(this, left + screen::width(this) + 1650, top); });
@@ -47,8 +46,8 @@ void Form5::onLoad()
 
 void Form5::onUnload()
 {
-    if (Form2 *rate = windows::existingForm2())
-        rate->Check1->setChecked(false);
+    if (Form2 *rate = windows::existing<Form2>())
+        rate->panelClosed();
 }
 
 bool Form5::eventFilter(QObject *watched, QEvent *event)
@@ -76,14 +75,14 @@ void Form5::step(int direction)
         return;
     // A step that is not a number (a lone ".") cannot move the rate.
     const auto amount = numtext::toNumber(Text1->text());
-    QScrollBar *slider = windows::form2()->HScroll1;
-    const double base = slider->value();
-    const double rate = base / 100 + direction * amount.value_or(0);
-    const auto next = numtext::roundInt16(base + direction * amount.value_or(0) * 100);
-    if (!amount || rate < 0 || rate > 320 || !next) {
+    Form2 *rateWindow = windows::get<Form2>();
+    const double base = rateWindow->sliderValue();
+    const double rate = base / rules::sliderScale + direction * amount.value_or(0);
+    const auto next = numtext::roundInt16(base + direction * amount.value_or(0) * rules::sliderScale);
+    if (!amount || rate < 0 || rate > rules::rateCeiling || !next) {
         dialogs().beep();
         Text1->clear();
         return;
     }
-    slider->setValue(*next);
+    rateWindow->setSliderValue(*next);
 }

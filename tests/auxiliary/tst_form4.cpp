@@ -1,5 +1,6 @@
 #include "auxiliary/form4.h"
 #include "calculator/form1.h"
+#include "core/rules.h"
 #include "core/settings.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
@@ -18,10 +19,10 @@ class TestForm4 : public QObject
     static Form4 *opened()
     {
         Fixture::startPastTheRateWindow();
-        windows::form1()->shitei->trigger();
-        Form4 *d = windows::existingForm4();
+        windows::get<Form1>()->shitei->trigger();
+        Form4 *d = windows::existing<Form4>();
         if (d && !QTest::qWaitForWindowActive(d))
-            qWarning("dialog not active");
+            QTest::qFail("dialog not active", __FILE__, __LINE__); // the test cannot stand on a window without the keyboard
         return d;
     }
 
@@ -46,7 +47,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(int, place);
         if (!stored.isEmpty())
-            settings::save(QStringLiteral("Sshitei"), stored);
+            settings::save(keys::Sshitei, stored);
         Form4 *d = opened();
         QVERIFY(d && d->isVisible() && d->isModal());
         QCOMPARE(d->windowTitle(), QStringLiteral("位の設定"));
@@ -64,8 +65,8 @@ private Q_SLOTS:
         d->Text1->setText(QStringLiteral("2"));
         QCOMPARE(d->HScroll1->value(), 2);
         QTest::keyClick(d, Qt::Key_Return);
-        QCOMPARE(settings::read(QStringLiteral("Sshitei")), QStringLiteral("10"));
-        QVERIFY(!windows::existingForm4());
+        QCOMPARE(settings::read(keys::Sshitei, QString()), QStringLiteral("10"));
+        QVERIFY(!windows::existing<Form4>());
     }
 
     void keyFilter_data()
@@ -92,7 +93,7 @@ private Q_SLOTS:
 
     void secondDigitShowsTheMessage()
     {
-        settings::save(QStringLiteral("Sshitei"), QStringLiteral("10"));
+        settings::save(keys::Sshitei, QStringLiteral("10"));
         Form4 *d = opened();
         d->Text1->clear();
         d->Text1->setFocus();
@@ -104,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(d->Text1->text(), QString());
         QCOMPARE(d->HScroll1->value(), 1);
         d->Command1->click();
-        QCOMPARE(settings::read(QStringLiteral("Sshitei")), QStringLiteral("1"));
+        QCOMPARE(settings::read(keys::Sshitei, QString()), QStringLiteral("1"));
     }
 
     void pastedText_data()
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QFETCH(QString, pasted);
         QFETCH(bool, refused);
         QFETCH(int, place);
-        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        settings::save(keys::Sshitei, QStringLiteral("100"));
         Form4 *d = opened();
         d->Text1->setText(pasted);
         QCOMPARE(f.dialogs.messages.size(), refused ? 1 : 0);
@@ -131,17 +132,17 @@ private Q_SLOTS:
         if (refused)
             QCOMPARE(d->Text1->text(), QString());
         d->Command1->click();
-        QCOMPARE(settings::read(QStringLiteral("Sshitei")), Form4::multiplierFor(place));
+        QCOMPARE(settings::read(keys::Sshitei, QString()), rules::multiplierText(place));
     }
 
     void cancelSavesNothing()
     {
-        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        settings::save(keys::Sshitei, QStringLiteral("100"));
         Form4 *d = opened();
         d->HScroll1->setValue(5);
         QTest::keyClick(d, Qt::Key_Escape);
-        QVERIFY(!windows::existingForm4());
-        QCOMPARE(settings::read(QStringLiteral("Sshitei")), QStringLiteral("100"));
+        QVERIFY(!windows::existing<Form4>());
+        QCOMPARE(settings::read(keys::Sshitei, QString()), QStringLiteral("100"));
     }
 
     // Enter goes to the focused push button; the default button takes it elsewhere.
@@ -158,7 +159,7 @@ private Q_SLOTS:
     {
         QFETCH(int, tabs);
         QFETCH(QString, stored);
-        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        settings::save(keys::Sshitei, QStringLiteral("100"));
         Form4 *d = opened();
         QVERIFY(d);
         QCOMPARE(QApplication::focusWidget(), d->HScroll1);
@@ -167,8 +168,8 @@ private Q_SLOTS:
         for (int i = 0; i < tabs; ++i)
             QVERIFY(Fixture::key(Qt::Key_Tab));
         QVERIFY(Fixture::key(Qt::Key_Return));
-        QVERIFY(!windows::existingForm4());
-        QCOMPARE(settings::read(QStringLiteral("Sshitei")), stored);
+        QVERIFY(!windows::existing<Form4>());
+        QCOMPARE(settings::read(keys::Sshitei, QString()), stored);
     }
 
     void sliderKeys_data()
@@ -188,7 +189,7 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         QFETCH(int, place);
-        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        settings::save(keys::Sshitei, QStringLiteral("100"));
         Form4 *d = opened();
         QVERIFY(d);
         QVERIFY(Fixture::key(Qt::Key(key)));
@@ -216,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->Text1->setFocus();
         QTest::keyClick(w->Text1, Qt::Key_C, Qt::ControlModifier);
-        QVERIFY(windows::existingForm4() && windows::existingForm4()->isVisible());
+        QVERIFY(windows::existing<Form4>() && windows::existing<Form4>()->isVisible());
     }
 };
 

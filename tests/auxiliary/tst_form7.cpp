@@ -20,8 +20,8 @@ class TestForm7 : public QObject
     static Form7 *opened()
     {
         Fixture::startPastTheRateWindow();
-        windows::form1()->sujinyu->trigger();
-        return windows::existingForm7();
+        windows::get<Form1>()->sujinyu->trigger();
+        return windows::existing<Form7>();
     }
 
     // Presses keypad keys by caption.
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QFETCH(int, beeps);
         Form7 *k = opened();
         press(k, keys);
-        QCOMPARE(windows::form1()->Text1->text(), amount);
+        QCOMPARE(windows::get<Form1>()->Text1->text(), amount);
         QCOMPARE(f.dialogs.beeps, beeps);
     }
 
@@ -108,8 +108,8 @@ private Q_SLOTS:
         press(k, QStringLiteral("1"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2.5"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-        QCOMPARE(windows::form1()->Text1->text(), QStringLiteral("12."));
-        Form1 *w = windows::form1();
+        QCOMPARE(windows::get<Form1>()->Text1->text(), QStringLiteral("12."));
+        Form1 *w = windows::get<Form1>();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->Text1->setFocus();
@@ -121,10 +121,10 @@ private Q_SLOTS:
     // with Tab takes Enter itself.
     void enterAfterClickedAndTabbedKeys()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        settings::save(keys::Ensoba, QStringLiteral("100"));
         Form7 *k = opened();
         QVERIFY(QTest::qWaitForWindowActive(k));
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         QCOMPARE(QApplication::focusWidget(), k->Command2);
         press(k, QStringLiteral("25"));
         QCOMPARE(QApplication::focusWidget(), k->Command2);
@@ -139,11 +139,11 @@ private Q_SLOTS:
 
     void convertCutAndRound()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
-        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
-        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        settings::save(keys::Ensoba, QStringLiteral("110.56"));
+        settings::save(keys::Sshitei, QStringLiteral("100"));
+        settings::save(keys::Jidokin, QStringLiteral("1"));
         Form7 *k = opened();
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         w->Text1->clear();
         press(k, QStringLiteral("10000"));
         QTest::keyClick(k, Qt::Key_Return);
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(w->Text2->text(), QStringLiteral("90.45"));
         QCOMPARE(screen::foreground(w->Label5), screen::red()); // the keypad leaves the arrow
         QVERIFY(!k->Command6->isEnabled() && !w->Command2->isEnabled() && !w->shanyu->isEnabled());
-        QCOMPARE(settings::read(QStringLiteral("Text2")), QStringLiteral("90.45"));
+        QCOMPARE(settings::read(keys::Text2, QString()), QStringLiteral("90.45"));
         k->Command2->click();
         k->Command6->click();
         QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
@@ -163,9 +163,9 @@ private Q_SLOTS:
 
     void keypadCutRefusals()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
+        settings::save(keys::Ensoba, QStringLiteral("110.56"));
         Form7 *k = opened();
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         w->Text1->setText(QStringLiteral("5"));
         w->Command1->click();
         w->Text1->clear();
@@ -185,27 +185,27 @@ private Q_SLOTS:
         press(k, QStringLiteral("5"));
         k->Command2->click();
         QCOMPARE(f.dialogs.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
-        QVERIFY(windows::existingForm2() && windows::existingForm2()->isVisible());
+        QVERIFY(windows::existing<Form2>() && windows::existing<Form2>()->isVisible());
     }
 
     void enabledStateAcrossReopening()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        settings::save(keys::Ensoba, QStringLiteral("100"));
         Form7 *k = opened();
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         k->close();
         w->Text1->setText(QStringLiteral("5"));
         w->Command1->click(); // creates the keypad hidden, enabled
-        QVERIFY(windows::existingForm7()->Command6->isEnabled());
+        QVERIFY(windows::existing<Form7>()->Command6->isEnabled());
         w->sujinyu->trigger();
-        QVERIFY(windows::existingForm7()->Command7->isEnabled());
-        windows::existingForm7()->close();
+        QVERIFY(windows::existing<Form7>()->Command7->isEnabled());
+        windows::existing<Form7>()->close();
         // A keypad created afresh starts disabled, whatever the main window shows.
         w->sujinyu->trigger();
-        QVERIFY(!windows::existingForm7()->Command6->isEnabled());
+        QVERIFY(!windows::existing<Form7>()->Command6->isEnabled());
         QVERIFY(w->Command2->isEnabled());
         w->Command2->click();
-        QVERIFY(!windows::existingForm7()->Command6->isEnabled() && !w->Command3->isEnabled());
+        QVERIFY(!windows::existing<Form7>()->Command6->isEnabled() && !w->Command3->isEnabled());
     }
 
     void freshKeypadPrompt_data()
@@ -225,33 +225,33 @@ private Q_SLOTS:
         QFETCH(QString, prompt);
         Fixture::startPastTheRateWindow();
         if (!tuka.isEmpty())
-            settings::save(QStringLiteral("Tuka"), tuka);
-        settings::save(QStringLiteral("Opt"), opt);
-        if (Form7 *old = windows::existingForm7())
+            settings::save(keys::Tuka, tuka);
+        settings::save(keys::Opt, opt);
+        if (Form7 *old = windows::existing<Form7>())
             old->close();
-        windows::form1()->sujinyu->trigger();
-        QCOMPARE(windows::existingForm7()->Label1->text(), prompt);
+        windows::get<Form1>()->sujinyu->trigger();
+        QCOMPARE(windows::existing<Form7>()->Label1->text(), prompt);
     }
 
     void optionClickWritesTheFullWidthUnit()
     {
-        settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
+        settings::save(keys::Opt, QStringLiteral("0"));
         Fixture::startPastTheRateWindow();
-        windows::existingForm7()->close();
-        windows::form1()->sujinyu->trigger();
-        QCOMPARE(windows::existingForm7()->Label1->text(), QStringLiteral("ﾄﾞﾙの金額を入力"));
-        QTest::mouseClick(windows::form1()->Option1, Qt::LeftButton);
-        QTest::mouseClick(windows::form1()->Option2, Qt::LeftButton);
-        QCOMPARE(windows::existingForm7()->Label1->text(), QStringLiteral("ドルの金額を入力"));
+        windows::existing<Form7>()->close();
+        windows::get<Form1>()->sujinyu->trigger();
+        QCOMPARE(windows::existing<Form7>()->Label1->text(), QStringLiteral("ﾄﾞﾙの金額を入力"));
+        QTest::mouseClick(windows::get<Form1>()->Option1, Qt::LeftButton);
+        QTest::mouseClick(windows::get<Form1>()->Option2, Qt::LeftButton);
+        QCOMPARE(windows::existing<Form7>()->Label1->text(), QStringLiteral("ドルの金額を入力"));
     }
 
     void placedAgainstTheMainWindowOnceOnly()
     {
-        settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
+        settings::save(keys::Opt, QStringLiteral("0"));
         Fixture::start(); // creates the keypad hidden
-        windows::form2()->close();
-        Form1 *w = windows::form1();
-        Form7 *k = windows::existingForm7();
+        windows::get<Form2>()->close();
+        Form1 *w = windows::get<Form1>();
+        Form7 *k = windows::existing<Form7>();
         const QPoint placed = k->pos();
         QCOMPARE(placed.y(), w->frameGeometry().top());
         // Left: main left + keypad width + 2700 twips, against the main window's right edge.

@@ -27,7 +27,7 @@ class TestConveniences : public QObject
     {
         Form1 *w = Fixture::startPastTheRateWindow();
         if (!QTest::qWaitForWindowActive(w))
-            qWarning("main window not active");
+            QTest::qFail("main window not active", __FILE__, __LINE__); // the test cannot stand on a window without the keyboard
         return w;
     }
 
@@ -341,13 +341,13 @@ private Q_SLOTS:
 
     void version()
     {
+        QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
         Form1 *w = shown();
         w->version->trigger();
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("バージョン情報"));
         QCOMPARE(f.dialogs.messages[0].style, 0);
-        QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("キボラ")));
-        QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral(KIBORA_VERSION)));
+        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("キボラ バージョン 9.8.7"));
     }
 };
 

@@ -45,13 +45,13 @@ private Q_SLOTS:
         QFETCH(QString, opt);
         QFETCH(QString, prompt);
         if (!toYen)
-            settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
+            settings::save(keys::Opt, QStringLiteral("0"));
         Form1 *w = started();
-        settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ"));
+        settings::save(keys::Tuka, QStringLiteral("ユーロ"));
         QTest::mouseClick(toYen ? w->Option2 : w->Option1, Qt::LeftButton);
         QCOMPARE(unitLabels(w), labels);
-        QCOMPARE(settings::read(QStringLiteral("Opt")), opt);
-        Form7 *k = windows::existingForm7();
+        QCOMPARE(settings::read(keys::Opt, QString()), opt);
+        Form7 *k = windows::existing<Form7>();
         QVERIFY(k);
         QVERIFY(!k->isVisible());
         QCOMPARE(k->Label1->text(), prompt);
@@ -63,14 +63,14 @@ private Q_SLOTS:
 
     void switchingKeepsAmountsAndCommands()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        settings::save(keys::Ensoba, QStringLiteral("100"));
         Form1 *w = started();
         w->Text1->setText(QStringLiteral("250"));
         w->Command1->click();
         QTest::mouseClick(w->Option2, Qt::LeftButton);
         QCOMPARE(w->Text1->text(), QStringLiteral("250"));
         QCOMPARE(w->Text2->text(), QStringLiteral("2.5"));
-        QVERIFY(w->Command2->isEnabled() && windows::form7()->Command7->isEnabled());
+        QVERIFY(w->Command2->isEnabled() && windows::get<Form7>()->Command7->isEnabled());
         QTest::mouseClick(w->Option1, Qt::LeftButton);
         QCOMPARE(w->Text2->text(), QStringLiteral("2.5"));
         QVERIFY(w->shosu->isEnabled());
@@ -86,23 +86,23 @@ private Q_SLOTS:
     void startUpSelectsUnitToYen()
     {
         QFETCH(QString, opt);
-        settings::save(QStringLiteral("Opt"), opt);
-        settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ"));
+        settings::save(keys::Opt, opt);
+        settings::save(keys::Tuka, QStringLiteral("ユーロ"));
         Form1 *w = started();
         QVERIFY(w->Option2->isChecked());
         QCOMPARE(unitLabels(w), (QStringList{"ユーロ", "円", "ユーロ", "円"}));
         QCOMPARE(w->Option1->text(), QStringLiteral("円→ユーロ"));
         QCOMPARE(w->Option2->text(), QStringLiteral("ユーロ→円"));
-        QCOMPARE(settings::read(QStringLiteral("Opt")), QStringLiteral("0"));
-        QCOMPARE(windows::existingForm7()->Label1->text(), QStringLiteral("ユーロの金額を入力"));
-        QVERIFY(!windows::existingForm7()->isVisible());
+        QCOMPARE(settings::read(keys::Opt, QString()), QStringLiteral("0"));
+        QCOMPARE(windows::existing<Form7>()->Label1->text(), QStringLiteral("ユーロの金額を入力"));
+        QVERIFY(!windows::existing<Form7>()->isVisible());
     }
 
     void startUpWithYenToUnitTouchesNoKeypad()
     {
-        settings::save(QStringLiteral("Opt"), QStringLiteral("1"));
+        settings::save(keys::Opt, QStringLiteral("1"));
         started();
-        QVERIFY(!windows::existingForm7());
+        QVERIFY(!windows::existing<Form7>());
     }
 
     void rename_data()
@@ -116,10 +116,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, toYen);
         QFETCH(QStringList, labels);
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("160.5"));
-        settings::save(QStringLiteral("Opt"), toYen ? QStringLiteral("0") : QStringLiteral("1"));
+        settings::save(keys::Ensoba, QStringLiteral("160.5"));
+        settings::save(keys::Opt, toYen ? QStringLiteral("0") : QStringLiteral("1"));
         Form1 *w = started();
-        const QString prompt = windows::form7()->Label1->text();
+        const QString prompt = windows::get<Form7>()->Label1->text();
         f.dialogs.inputAnswers << QStringLiteral("ユーロ");
         w->tanni->trigger();
         QCOMPARE(f.dialogs.inputs.size(), 1);
@@ -130,9 +130,9 @@ private Q_SLOTS:
         QCOMPARE(w->Option1->text(), QStringLiteral("円→ユーロ"));
         QCOMPARE(w->Option2->text(), QStringLiteral("ユーロ→円"));
         QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ユーロ=160.5円です。"));
-        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("ユーロ"));
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("160.5"));
-        QCOMPARE(windows::form7()->Label1->text(), prompt);
+        QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("ユーロ"));
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("160.5"));
+        QCOMPARE(windows::get<Form7>()->Label1->text(), prompt);
         // The next rename offers the new unit.
         w->tanni->trigger();
         QCOMPARE(f.dialogs.inputs[1].def, QStringLiteral("ユーロ"));
@@ -162,7 +162,7 @@ private Q_SLOTS:
         }
         QCOMPARE(unitLabels(w), (QStringList{"円", "ドル", "円", "ドル"}));
         QCOMPARE(w->Label6->text(), QStringLiteral("before"));
-        QCOMPARE(settings::read(QStringLiteral("Tuka"), QStringLiteral("unset")), QStringLiteral("unset"));
+        QCOMPARE(settings::read(keys::Tuka, QStringLiteral("unset")), QStringLiteral("unset"));
     }
 
     void renameWithNoRate()
@@ -180,7 +180,7 @@ private Q_SLOTS:
         w->tanni->trigger();
         QTest::mouseClick(w->Option2, Qt::LeftButton);
         w->close();
-        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("a,b"));
+        QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("a,b"));
     }
 };
 

@@ -21,11 +21,11 @@ class TestForm1 : public QObject
 
     static Form1 *shown()
     {
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w))
-            qWarning("main window not active");
+            QTest::qFail("main window not active", __FILE__, __LINE__); // the test cannot stand on a window without the keyboard
         return w;
     }
 
@@ -36,9 +36,9 @@ private Q_SLOTS:
     void firstRunOpensTheRateWindowAndHidesTheMain()
     {
         Fixture::start();
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         QVERIFY(!w->isVisible());
-        QVERIFY(windows::existingForm2() && windows::existingForm2()->isVisible());
+        QVERIFY(windows::existing<Form2>() && windows::existing<Form2>()->isVisible());
         QVERIFY(w->Option1->isChecked());
         QCOMPARE(w->Label1->text(), QStringLiteral("円"));
         QCOMPARE(w->Label3->text(), QStringLiteral("円"));
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void firstRunCentresTheMainWindow()
     {
         Fixture::start();
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QVERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 3);
         QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 3);
@@ -80,24 +80,24 @@ private Q_SLOTS:
         QFETCH(QString, rate);
         QFETCH(QString, amount);
         QFETCH(QString, result);
-        settings::save(QStringLiteral("Opt"), opt);
-        settings::save(QStringLiteral("Ensoba"), rate);
+        settings::save(keys::Opt, opt);
+        settings::save(keys::Ensoba, rate);
         Fixture::start();
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         w->Text1->setText(amount);
         w->Command1->click();
         QCOMPARE(w->Text2->text(), result);
         QVERIFY(f.dialogs.messages.isEmpty());
         QVERIFY(w->Command2->isEnabled() && w->Command3->isEnabled());
         QVERIFY(w->shanyu->isEnabled() && w->shosu->isEnabled());
-        QVERIFY(windows::form7()->Command6->isEnabled() && windows::form7()->Command7->isEnabled());
+        QVERIFY(windows::get<Form7>()->Command6->isEnabled() && windows::get<Form7>()->Command7->isEnabled());
     }
 
     void amountNotANumberDoesNothing()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         w->Text2->setText(QStringLiteral("kept"));
         w->Text1->setText(QStringLiteral("."));
         w->Command1->click();
@@ -119,12 +119,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, opt);
         QFETCH(QString, rate);
-        settings::save(QStringLiteral("Opt"), opt);
+        settings::save(keys::Opt, opt);
         if (rate != QStringLiteral("-"))
-            settings::save(QStringLiteral("Ensoba"), rate);
+            settings::save(keys::Ensoba, rate);
         Fixture::start();
-        Form1 *w = windows::form1();
-        windows::form2()->close();
+        Form1 *w = windows::get<Form1>();
+        windows::get<Form2>()->close();
         QVERIFY(w->isVisible());
         w->Text2->setText(QStringLiteral("kept"));
         w->Text1->setText(opt == QStringLiteral("0") ? QStringLiteral("1e10") : QStringLiteral("100"));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.messages[0].style, 48);
         QCOMPARE(w->Text2->text(), QStringLiteral("kept"));
         QVERIFY(!w->isVisible());
-        QVERIFY(windows::existingForm2() && windows::existingForm2()->isVisible());
+        QVERIFY(windows::existing<Form2>() && windows::existing<Form2>()->isVisible());
         QVERIFY(!w->Command2->isEnabled());
     }
 
@@ -144,8 +144,8 @@ private Q_SLOTS:
         Form1 *w = Fixture::startPastTheRateWindow();
         w->Text1->setText(QStringLiteral("100"));
         w->Command1->click();
-        QCOMPARE(windows::form2()->windowTitle(), QStringLiteral("相場設定"));
-        QVERIFY(!windows::form2()->Command2->isEnabled());
+        QCOMPARE(windows::get<Form2>()->windowTitle(), QStringLiteral("相場設定"));
+        QVERIFY(!windows::get<Form2>()->Command2->isEnabled());
     }
 
     void amountKeys_data()
@@ -209,7 +209,7 @@ private Q_SLOTS:
 
     void enterConvertsFromTheAmountBox()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        settings::save(keys::Ensoba, QStringLiteral("100"));
         Fixture::start();
         Form1 *w = shown();
         w->Text1->setFocus();
@@ -250,8 +250,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, opt);
         QFETCH(QString, direction);
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
-        settings::save(QStringLiteral("Opt"), opt);
+        settings::save(keys::Ensoba, QStringLiteral("100"));
+        settings::save(keys::Opt, opt);
         Fixture::start();
         Form1 *w = shown();
         w->Text1->setText(QStringLiteral("5"));
@@ -280,14 +280,14 @@ private Q_SLOTS:
         QVERIFY(Fixture::key(Qt::Key_Right));
         QVERIFY(w->Option2->isChecked());
         QCOMPARE(QApplication::focusWidget(), w->Option2);
-        QCOMPARE(settings::read(QStringLiteral("Opt")), QStringLiteral("0"));
+        QCOMPARE(settings::read(keys::Opt, QString()), QStringLiteral("0"));
         // Tab now enters the pair at Option2.
         w->Command1->setFocus();
         QVERIFY(Fixture::key(Qt::Key_Tab));
         QCOMPARE(QApplication::focusWidget(), w->Option2);
         QVERIFY(Fixture::key(Qt::Key_Left));
         QVERIFY(w->Option1->isChecked());
-        QCOMPARE(settings::read(QStringLiteral("Opt")), QStringLiteral("1"));
+        QCOMPARE(settings::read(keys::Opt, QString()), QStringLiteral("1"));
     }
 
     // A focused push button takes Enter; the default button takes it elsewhere.
@@ -305,8 +305,8 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, result);
         QFETCH(QString, arrow);
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("112"));
-        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        settings::save(keys::Ensoba, QStringLiteral("112"));
+        settings::save(keys::Sshitei, QStringLiteral("100"));
         Fixture::start();
         Form1 *w = shown();
         w->Text1->setFocus();
@@ -324,11 +324,11 @@ private Q_SLOTS:
     void unitShownLiterally()
     {
         const QString unit = QStringLiteral("<i>US$</i>");
-        settings::save(QStringLiteral("Tuka"), unit);
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        settings::save(keys::Tuka, unit);
+        settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
-        windows::form2()->Command2->click(); // Cancel writes the rate line
-        Form1 *w = windows::form1();
+        windows::get<Form2>()->Command2->click(); // Cancel writes the rate line
+        Form1 *w = windows::get<Form1>();
         QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1<i>US$</i>=110円です。"));
         for (QLabel *l : {w->Label2, w->Label4, w->Label6}) {
             QVERIFY2(l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(l->text()),
@@ -336,58 +336,70 @@ private Q_SLOTS:
         }
     }
 
+    // Every menu key works while either box has the focus (a line edit would take some itself).
     void shortcutsFromTheFocusedBoxes_data()
     {
         QTest::addColumn<QString>("box");
-        QTest::newRow("amount box") << "Text1";
-        QTest::newRow("result box") << "Text2";
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("effect");
+        for (const char *box : {"Text1", "Text2"}) {
+            const auto row = [box](const char *keys, Qt::Key key, const char *effect) {
+                QTest::addRow("%s %s", box, keys) << QString::fromLatin1(box) << int(key) << QString::fromLatin1(effect);
+            };
+            row("Ctrl+K", Qt::Key_K, "converts");
+            row("Ctrl+R", Qt::Key_R, "cuts");
+            row("Ctrl+G", Qt::Key_G, "rounds");
+            row("Ctrl+S", Qt::Key_S, "opens the keypad");
+            row("Ctrl+J", Qt::Key_J, "switches the memory on");
+            row("Ctrl+I", Qt::Key_I, "asks for the unit");
+            row("F1", Qt::Key_F1, "opens help");
+            row("Ctrl+C", Qt::Key_C, "opens the decimal places");
+            row("Ctrl+B", Qt::Key_B, "opens the rate window");
+            row("Ctrl+E", Qt::Key_E, "ends");
+        }
     }
     void shortcutsFromTheFocusedBoxes()
     {
         QFETCH(QString, box);
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        QFETCH(int, key);
+        QFETCH(QString, effect);
+        settings::save(keys::Ensoba, QStringLiteral("100"));
         Fixture::start();
         Form1 *w = shown();
         QLineEdit *focused = box == QStringLiteral("Text1") ? w->Text1 : w->Text2;
         w->Text1->setText(QStringLiteral("150"));
-        focused->setFocus();
-        QTest::keyClick(focused, Qt::Key_K, Qt::ControlModifier); // convert
-        QCOMPARE(w->Text2->text(), QStringLiteral("1.5"));
-        QTest::keyClick(focused, Qt::Key_R, Qt::ControlModifier); // cut
-        QCOMPARE(w->Text2->text(), QStringLiteral("1"));
-        QVERIFY(!w->Command2->isEnabled());
-        QTest::keyClick(focused, Qt::Key_K, Qt::ControlModifier);
-        QTest::keyClick(focused, Qt::Key_G, Qt::ControlModifier); // round
-        QCOMPARE(w->Text2->text(), QStringLiteral("2"));
-        QTest::keyClick(focused, Qt::Key_S, Qt::ControlModifier); // keypad
-        QVERIFY(windows::existingForm7() && windows::existingForm7()->isVisible());
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        focused->setFocus();
-        QTest::keyClick(focused, Qt::Key_J, Qt::ControlModifier); // memory
-        QVERIFY(w->jidokin->isChecked());
-        QCOMPARE(settings::read(QStringLiteral("Jidokin")), QStringLiteral("1"));
+        if (effect == "cuts" || effect == "rounds")
+            w->Command1->click();
         f.dialogs.inputAnswers << QStringLiteral("ユーロ");
-        QTest::keyClick(focused, Qt::Key_I, Qt::ControlModifier); // unit
-        QCOMPARE(f.dialogs.inputs.size(), 1);
-        QTest::keyClick(focused, Qt::Key_F1); // help
-        QCOMPARE(f.dialogs.messages.size(), 1);
-        QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier); // decimal place
-        QVERIFY(windows::existingForm4() && windows::existingForm4()->isVisible());
-        windows::existingForm4()->close();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
         focused->setFocus();
-        QTest::keyClick(focused, Qt::Key_B, Qt::ControlModifier); // rate window
-        QVERIFY(windows::existingForm2() && windows::existingForm2()->isVisible());
-        QVERIFY(!w->isVisible());
-        windows::existingForm2()->close();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        focused->setFocus();
-        QTest::keyClick(focused, Qt::Key_E, Qt::ControlModifier); // end
-        QVERIFY(windows::ending());
-        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("ユーロ"));
+        QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_F1 ? Qt::NoModifier : Qt::ControlModifier);
+        if (effect == "converts") {
+            QCOMPARE(w->Text2->text(), QStringLiteral("1.5"));
+        } else if (effect == "cuts") {
+            QCOMPARE(w->Text2->text(), QStringLiteral("1"));
+            QVERIFY(!w->Command2->isEnabled());
+        } else if (effect == "rounds") {
+            QCOMPARE(w->Text2->text(), QStringLiteral("2"));
+            QVERIFY(!w->Command3->isEnabled());
+        } else if (effect == "opens the keypad") {
+            QVERIFY(windows::existing<Form7>() && windows::existing<Form7>()->isVisible());
+        } else if (effect == "switches the memory on") {
+            QVERIFY(w->jidokin->isChecked());
+            QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("1"));
+        } else if (effect == "asks for the unit") {
+            QCOMPARE(f.dialogs.inputs.size(), 1);
+            QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("ユーロ"));
+        } else if (effect == "opens help") {
+            QCOMPARE(f.dialogs.messageTexts(), QStringList{QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。")});
+        } else if (effect == "opens the decimal places") {
+            QVERIFY(windows::existing<Form4>() && windows::existing<Form4>()->isVisible());
+        } else if (effect == "opens the rate window") {
+            QVERIFY(windows::existing<Form2>() && windows::existing<Form2>()->isVisible());
+            QVERIFY(!w->isVisible());
+        } else {
+            QVERIFY(windows::ending());
+            QVERIFY(settings::contains(keys::Tp));
+        }
     }
 
     void closingSavesPositionAndUnit_data()
@@ -400,61 +412,61 @@ private Q_SLOTS:
     {
         QFETCH(bool, byMenu);
         Fixture::start();
-        Form1 *w = windows::form1();
-        windows::form2()->close();
+        Form1 *w = windows::get<Form1>();
+        windows::get<Form2>()->close();
         w->move(227, 200);
-        windows::form7(); // discarded with the program, without its unload step
+        windows::get<Form7>(); // discarded with the program, without its unload step
         if (byMenu)
             w->end->trigger();
         else
             w->close();
-        QCOMPARE(settings::read(QStringLiteral("Tp")), QStringLiteral("3000"));
-        QCOMPARE(settings::read(QStringLiteral("Lf")), QStringLiteral("3405"));
-        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("ドル"));
+        QCOMPARE(settings::read(keys::Tp, QString()), QStringLiteral("3000"));
+        QCOMPARE(settings::read(keys::Lf, QString()), QStringLiteral("3405"));
+        QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("ドル"));
         QVERIFY(windows::ending());
-        QVERIFY(!windows::existingForm7());
+        QVERIFY(!windows::existing<Form7>());
     }
 
     void nextStartRestoresThePosition()
     {
-        settings::save(QStringLiteral("Tp"), QStringLiteral("3000"));
-        settings::save(QStringLiteral("Lf"), QStringLiteral("-30000"));
+        settings::save(keys::Tp, QStringLiteral("3000"));
+        settings::save(keys::Lf, QStringLiteral("-30000"));
         Fixture::start();
-        QCOMPARE(windows::form1()->pos(), QPoint(-2000, 200));
+        QCOMPARE(windows::get<Form1>()->pos(), QPoint(-2000, 200));
     }
 
     void startUpOnOddValues_data()
     {
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<const Key *>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("Opt abc") << "Opt" << "abc";
-        QTest::newRow("Tp 1e99") << "Tp" << "1e99";
-        QTest::newRow("Lf abc") << "Lf" << "abc";
-        QTest::newRow("Ensoba abc") << "Ensoba" << "abc";
-        QTest::newRow("Ensoba 400") << "Ensoba" << "400";
-        QTest::newRow("Ensoba negative") << "Ensoba" << "-5";
-        QTest::newRow("Jidokin abc") << "Jidokin" << "abc";
-        QTest::newRow("Opt 1e99") << "Opt" << "1e99";
+        QTest::newRow("Opt abc") << &keys::Opt << "abc";
+        QTest::newRow("Tp 1e99") << &keys::Tp << "1e99";
+        QTest::newRow("Lf abc") << &keys::Lf << "abc";
+        QTest::newRow("Ensoba abc") << &keys::Ensoba << "abc";
+        QTest::newRow("Ensoba 400") << &keys::Ensoba << "400";
+        QTest::newRow("Ensoba negative") << &keys::Ensoba << "-5";
+        QTest::newRow("Jidokin abc") << &keys::Jidokin << "abc";
+        QTest::newRow("Opt 1e99") << &keys::Opt << "1e99";
     }
     void startUpOnOddValues()
     {
-        QFETCH(QString, key);
+        QFETCH(const Key *, key);
         QFETCH(QString, value);
-        settings::save(key, value);
+        settings::save(*key, value);
         Fixture::start();
-        Form1 *w = windows::form1();
-        QVERIFY(windows::existingForm2()->isVisible());
-        if (key == QStringLiteral("Opt"))
+        Form1 *w = windows::get<Form1>();
+        QVERIFY(windows::existing<Form2>()->isVisible());
+        if (key == &keys::Opt)
             QVERIFY(w->Option2->isChecked());
-        if (key == QStringLiteral("Tp") || key == QStringLiteral("Lf")) {
+        if (key == &keys::Tp || key == &keys::Lf) {
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 3
                     || qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 3);
         }
-        if (key == QStringLiteral("Ensoba"))
-            QCOMPARE(windows::form2()->Text1->text(), QString());
+        if (key == &keys::Ensoba)
+            QCOMPARE(windows::get<Form2>()->Text1->text(), QString());
         // Selecting unit to yen runs its click, which stores the direction.
-        QCOMPARE(settings::read(key), key == QStringLiteral("Opt") ? QStringLiteral("0") : value);
+        QCOMPARE(settings::read(*key, QString()), key == &keys::Opt ? QStringLiteral("0") : value);
     }
 };
 

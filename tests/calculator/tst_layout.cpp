@@ -101,27 +101,27 @@ private Q_SLOTS:
     void everyWindowFits()
     {
         QFETCH(QString, unit);
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
-        settings::save(QStringLiteral("Tuka"), unit);
-        settings::save(QStringLiteral("Jikoku"), QStringLiteral("2026/12/20 18:05:03"));
+        settings::save(keys::Ensoba, QStringLiteral("110.56"));
+        settings::save(keys::Tuka, unit);
+        settings::save(keys::Jikoku, QStringLiteral("2026/12/20 18:05:03"));
         Fixture::start();
-        Form2 *r = windows::form2();
+        Form2 *r = windows::get<Form2>();
         r->Text1->setText(QStringLiteral("319.99"));
         r->Check1->setChecked(true);
         QStringList faults = clipped(r);
         r->Text1->setText(QStringLiteral("0.01"));
-        faults << clipped(r) << clipped(windows::form5());
+        faults << clipped(r) << clipped(windows::get<Form5>());
         r->Command1->click();
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         w->Text1->setText(QStringLiteral("10000"));
         w->Command1->click();
         w->onTimer1Timer();
         faults << clipped(w);
         w->Option2->setChecked(true);
         w->sujinyu->trigger();
-        faults << clipped(windows::form7());
+        faults << clipped(windows::get<Form7>());
         w->shitei->trigger();
-        faults << clipped(windows::form4());
+        faults << clipped(windows::get<Form4>());
         for (QMenu *menu : {w->sosa, w->settei, w->helps}) {
             menu->adjustSize();
             for (QAction *a : menu->actions())
@@ -134,8 +134,8 @@ private Q_SLOTS:
     void everyControlHasAJapaneseNameAndTakesTheKeyboard()
     {
         Fixture::start();
-        windows::form2()->Check1->setChecked(true);
-        QWidget *all[] = {windows::form1(), windows::form2(), windows::form4(), windows::form5(), windows::form7()};
+        windows::get<Form2>()->Check1->setChecked(true);
+        QWidget *all[] = {windows::get<Form1>(), windows::get<Form2>(), windows::get<Form4>(), windows::get<Form5>(), windows::get<Form7>()};
         QStringList faults;
         for (QWidget *window : all) {
             for (QWidget *w : window->findChildren<QWidget *>()) {
@@ -199,8 +199,8 @@ private Q_SLOTS:
     void everyWindowHasTheIcon()
     {
         Fixture::start();
-        windows::form2()->Check1->setChecked(true);
-        QWidget *all[] = {windows::form1(), windows::form2(), windows::form4(), windows::form5(), windows::form7()};
+        windows::get<Form2>()->Check1->setChecked(true);
+        QWidget *all[] = {windows::get<Form1>(), windows::get<Form2>(), windows::get<Form4>(), windows::get<Form5>(), windows::get<Form7>()};
         for (QWidget *w : all)
             QVERIFY(!w->windowIcon().isNull());
         QVERIFY2(!QApplication::windowIcon().pixmap(48, 48).isNull(), "the icon resource is missing");

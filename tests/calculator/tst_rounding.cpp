@@ -20,7 +20,7 @@ class TestRounding : public QObject
     // Started with a rate, the rate window closed, amounts as given, commands enabled.
     static Form1 *converted(const QString &amount, const QString &result)
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
+        settings::save(keys::Ensoba, QStringLiteral("110.56"));
         Form1 *w = Fixture::startPastTheRateWindow();
         w->Text1->setText(QStringLiteral("1"));
         w->onCommand1Click();
@@ -31,8 +31,8 @@ class TestRounding : public QObject
 
     static bool allSix(bool enabled)
     {
-        Form1 *w = windows::form1();
-        Form7 *k = windows::form7();
+        Form1 *w = windows::get<Form1>();
+        Form7 *k = windows::get<Form7>();
         for (bool on : {w->shanyu->isEnabled(), w->shosu->isEnabled(), w->Command2->isEnabled(),
                         w->Command3->isEnabled(), k->Command6->isEnabled(), k->Command7->isEnabled()})
             if (on != enabled)
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, amountAfter);
         QFETCH(QString, resultAfter);
         if (!multiplier.isEmpty())
-            settings::save(QStringLiteral("Sshitei"), multiplier);
+            settings::save(keys::Sshitei, multiplier);
         Form1 *w = converted(amount, result);
         (round ? w->Command3 : w->Command2)->click();
         QCOMPARE(w->Text1->text(), amountAfter);
@@ -86,7 +86,7 @@ private Q_SLOTS:
         // A second operation is refused by the disabled commands.
         (round ? w->shosu : w->shanyu)->trigger();
         QCOMPARE(w->Text2->text(), resultAfter);
-        QCOMPARE(settings::read(QStringLiteral("Sshitei"), QStringLiteral("unset")),
+        QCOMPARE(settings::read(keys::Sshitei, QStringLiteral("unset")),
                  multiplier.isEmpty() ? QStringLiteral("unset") : multiplier);
     }
 
@@ -104,7 +104,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, amount);
         QFETCH(QString, result);
-        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        settings::save(keys::Jidokin, QStringLiteral("1"));
         Form1 *w = converted(amount, result);
         w->jidokin->setChecked(true);
         for (QPushButton *b : {w->Command2, w->Command3}) {
@@ -115,12 +115,12 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.beeps, 2);
         QVERIFY(allSix(true));
         QCOMPARE(screen::foreground(w->Label5), screen::buttonText());
-        QCOMPARE(settings::read(QStringLiteral("Text1"), QStringLiteral("unset")), QStringLiteral("unset"));
+        QCOMPARE(settings::read(keys::Text1, QStringLiteral("unset")), QStringLiteral("unset"));
     }
 
     void enabledState()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
+        settings::save(keys::Ensoba, QStringLiteral("100"));
         Form1 *w = Fixture::startPastTheRateWindow();
         QVERIFY(allSix(false));
         w->Text1->setText(QStringLiteral("50"));
@@ -136,15 +136,15 @@ private Q_SLOTS:
         w->Command3->click();
         QVERIFY(allSix(false));
         // A failed conversion leaves them disabled.
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("abc"));
+        settings::save(keys::Ensoba, QStringLiteral("abc"));
         w->Text1->setText(QStringLiteral("5"));
         w->Command1->click();
         QVERIFY(allSix(false));
         // and a failed one after a good one leaves them enabled.
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("100"));
-        windows::form2()->close();
+        settings::save(keys::Ensoba, QStringLiteral("100"));
+        windows::get<Form2>()->close();
         w->Command1->click();
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("0"));
+        settings::save(keys::Ensoba, QStringLiteral("0"));
         w->Command1->click();
         QVERIFY(allSix(true));
     }
@@ -161,34 +161,34 @@ private Q_SLOTS:
 
     void memorySavesAfterCutNotAfterConversion()
     {
-        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        settings::save(keys::Jidokin, QStringLiteral("1"));
         Form1 *w = converted(QStringLiteral("10000"), QStringLiteral("90.4486251808973"));
         QVERIFY(w->jidokin->isChecked());
         w->Text1->setText(QStringLiteral("10000"));
         w->Command1->click();
-        QCOMPARE(settings::read(QStringLiteral("Text2"), QStringLiteral("unset")), QStringLiteral("unset"));
-        settings::save(QStringLiteral("Sshitei"), QStringLiteral("100"));
+        QCOMPARE(settings::read(keys::Text2, QStringLiteral("unset")), QStringLiteral("unset"));
+        settings::save(keys::Sshitei, QStringLiteral("100"));
         w->Command2->click();
-        QCOMPARE(settings::read(QStringLiteral("Text1")), QStringLiteral("10000"));
-        QCOMPARE(settings::read(QStringLiteral("Text2")), QStringLiteral("90.44"));
+        QCOMPARE(settings::read(keys::Text1, QString()), QStringLiteral("10000"));
+        QCOMPARE(settings::read(keys::Text2, QString()), QStringLiteral("90.44"));
     }
 
     void memorySavesTheErasedZero()
     {
-        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        settings::save(keys::Jidokin, QStringLiteral("1"));
         Form1 *w = converted(QStringLiteral("0.4"), QStringLiteral("0.003"));
         w->Command2->click();
-        QCOMPARE(settings::read(QStringLiteral("Text1"), QStringLiteral("unset")), QString());
-        QCOMPARE(settings::read(QStringLiteral("Text2")), QStringLiteral("0"));
+        QCOMPARE(settings::read(keys::Text1, QStringLiteral("unset")), QString());
+        QCOMPARE(settings::read(keys::Text2, QString()), QStringLiteral("0"));
     }
 
     void startUpRestoresTheMemory()
     {
-        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
-        settings::save(QStringLiteral("Text1"), QStringLiteral("10000"));
-        settings::save(QStringLiteral("Text2"), QStringLiteral("90.44"));
+        settings::save(keys::Jidokin, QStringLiteral("1"));
+        settings::save(keys::Text1, QStringLiteral("10000"));
+        settings::save(keys::Text2, QStringLiteral("90.44"));
         Fixture::start();
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         QVERIFY(w->jidokin->isChecked());
         QCOMPARE(w->Text1->text(), QStringLiteral("10000"));
         QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
@@ -197,9 +197,9 @@ private Q_SLOTS:
 
     void startUpWithNothingRemembered()
     {
-        settings::save(QStringLiteral("Jidokin"), QStringLiteral("1"));
+        settings::save(keys::Jidokin, QStringLiteral("1"));
         Fixture::start();
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         // "0" written over the initial "0" is no change, so it stays.
         QCOMPARE(w->Text1->text(), QStringLiteral("0"));
         QCOMPARE(w->Text2->text(), QStringLiteral("0"));
@@ -207,27 +207,27 @@ private Q_SLOTS:
 
     void startUpWithMemoryOff()
     {
-        settings::save(QStringLiteral("Text1"), QStringLiteral("10000"));
+        settings::save(keys::Text1, QStringLiteral("10000"));
         Fixture::start();
-        QCOMPARE(windows::form1()->Text1->text(), QString());
-        QVERIFY(!windows::form1()->jidokin->isChecked());
+        QCOMPARE(windows::get<Form1>()->Text1->text(), QString());
+        QVERIFY(!windows::get<Form1>()->jidokin->isChecked());
     }
 
     void toggleOnAndOff()
     {
         Form1 *w = converted(QStringLiteral("5"), QStringLiteral("6"));
-        settings::save(QStringLiteral("Text1"), QStringLiteral("10000"));
-        settings::save(QStringLiteral("Text2"), QStringLiteral("90.44"));
+        settings::save(keys::Text1, QStringLiteral("10000"));
+        settings::save(keys::Text2, QStringLiteral("90.44"));
         w->Command2->click(); // red arrow
         w->jidokin->trigger();
         QVERIFY(w->jidokin->isChecked());
-        QCOMPARE(settings::read(QStringLiteral("Jidokin")), QStringLiteral("1"));
+        QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("1"));
         QCOMPARE(w->Text1->text(), QStringLiteral("10000"));
         QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
         QCOMPARE(screen::foreground(w->Label5), screen::buttonText());
         w->jidokin->trigger();
         QVERIFY(!w->jidokin->isChecked());
-        QCOMPARE(settings::read(QStringLiteral("Jidokin")), QStringLiteral("0"));
+        QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("0"));
         QCOMPARE(w->Text1->text(), QString());
         QCOMPARE(w->Text2->text(), QString());
     }
@@ -257,11 +257,11 @@ private Q_SLOTS:
         QFETCH(bool, checkMark);
         QFETCH(QString, after);
         Fixture::start();
-        Form1 *w = windows::form1();
-        settings::save(QStringLiteral("Jidokin"), stored);
+        Form1 *w = windows::get<Form1>();
+        settings::save(keys::Jidokin, stored);
         w->jidokin->setChecked(checkMark);
         w->jidokin->trigger();
-        QCOMPARE(settings::read(QStringLiteral("Jidokin")), after);
+        QCOMPARE(settings::read(keys::Jidokin, QString()), after);
         QCOMPARE(w->jidokin->isChecked(), after == QStringLiteral("1"));
     }
 };

@@ -35,11 +35,11 @@ private Q_SLOTS:
 
     void defaults()
     {
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QString());
-        QCOMPARE(settings::read(QStringLiteral("Tuka"), QStringLiteral("ドル")), QStringLiteral("ドル"));
-        QCOMPARE(settings::read(QStringLiteral("M0"), 0), QStringLiteral("0"));
-        QCOMPARE(settings::read(QStringLiteral("Opt"), 1), QStringLiteral("1"));
-        QCOMPARE(settings::readSingle(QStringLiteral("Tp"), 3405.0f), QStringLiteral("3405"));
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QString());
+        QCOMPARE(settings::read(keys::Tuka, QStringLiteral("ドル")), QStringLiteral("ドル"));
+        QCOMPARE(settings::read(keys::slots[0]), QStringLiteral("0"));
+        QCOMPARE(settings::read(keys::Opt), QStringLiteral("1"));
+        QCOMPARE(settings::readSingle(keys::Tp, 3405.0f), QStringLiteral("3405"));
     }
 
     void roundTrip_data()
@@ -59,20 +59,20 @@ private Q_SLOTS:
     void roundTrip()
     {
         QFETCH(QString, value);
-        QVERIFY(settings::save(QStringLiteral("Tuka"), value));
-        QCOMPARE(settings::read(QStringLiteral("Tuka"), QStringLiteral("ドル")), value);
+        QVERIFY(settings::save(keys::Tuka, value));
+        QCOMPARE(settings::read(keys::Tuka, QStringLiteral("ドル")), value);
     }
 
     void groupAndApplication()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110.56"));
+        settings::save(keys::Ensoba, QStringLiteral("110.56"));
         QSettings raw(settings::filePath(), QSettings::IniFormat);
         QCOMPARE(raw.value(QStringLiteral("Setting/Ensoba")).toString(), QStringLiteral("110.56"));
     }
 
     void fileAndFolderArePrivate()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
         QCOMPARE(mode(settings::filePath()), 0600);
         QCOMPARE(mode(QFileInfo(settings::filePath()).absolutePath()), 0700);
     }
@@ -87,25 +87,25 @@ private Q_SLOTS:
         file.write("[Setting]\nTuka=ユーロ\n");
         file.close();
         ::chmod(QFile::encodeName(path).constData(), 0644);
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
         QCOMPARE(mode(path), 0600);
         QCOMPARE(mode(QFileInfo(path).absolutePath()), 0700);
-        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("ユーロ"));
+        QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("ユーロ"));
     }
 
     void aWriteByAnotherCopyIsSeenAtOnce()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
         // Another running copy rewrites the file behind this one's back.
         QFile file(settings::filePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[Setting]\nEnsoba=123.45\nTuka=ユーロ\n");
         file.close();
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("123.45"));
-        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("ユーロ"));
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("123.45"));
+        QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("ユーロ"));
         // And a save keeps what the other copy wrote.
-        settings::save(QStringLiteral("Opt"), QStringLiteral("0"));
+        settings::save(keys::Opt, QStringLiteral("0"));
         QSettings raw(settings::filePath(), QSettings::IniFormat);
         QCOMPARE(raw.value(QStringLiteral("Setting/Tuka")).toString(), QStringLiteral("ユーロ"));
     }
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[Setting]\nTuka=a,b\n");
         file.close();
-        QCOMPARE(settings::read(QStringLiteral("Tuka")), QStringLiteral("a,b"));
+        QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("a,b"));
     }
 
     void failedSaveIsReported()
@@ -126,11 +126,11 @@ private Q_SLOTS:
         settings::setSaveFailureHandler([&] { ++reported; });
         // Nobody, root included, can create files under /proc.
         settings::useFolder(QStringLiteral("/proc/kibora-test"));
-        QVERIFY(!settings::save(QStringLiteral("Ensoba"), QStringLiteral("110")));
+        QVERIFY(!settings::save(keys::Ensoba, QStringLiteral("110")));
         QCOMPARE(reported, 1);
         // Kept in memory (the stuck-lock cases show it reaching the disk later).
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
-        QVERIFY(!settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ")));
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
+        QVERIFY(!settings::save(keys::Tuka, QStringLiteral("ユーロ")));
         QCOMPARE(reported, 2);
     }
 
@@ -138,14 +138,14 @@ private Q_SLOTS:
     {
         installSaveFailureMessage();
         settings::useFolder(QStringLiteral("/proc/kibora-test"));
-        settings::save(QStringLiteral("Tp"), QStringLiteral("1"));
-        settings::save(QStringLiteral("Lf"), QStringLiteral("1"));
+        settings::save(keys::Tp, QStringLiteral("1"));
+        settings::save(keys::Lf, QStringLiteral("1"));
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("設定を保存できませんでした。"));
         QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("エラー"));
         QCOMPARE(f.dialogs.messages[0].style, 48);
         QCoreApplication::processEvents(); // the next command
-        settings::save(QStringLiteral("Tp"), QStringLiteral("1"));
+        settings::save(keys::Tp, QStringLiteral("1"));
         QCOMPARE(f.dialogs.messages.size(), 2);
     }
 };

@@ -62,24 +62,24 @@ private Q_SLOTS:
     void firstRunCentresTheRateAndMainWindows()
     {
         Fixture::start();
-        Form2 *rate = windows::form2();
+        Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
         QTRY_VERIFY2_WITH_TIMEOUT(centredByFrame(rate), qPrintable(describe(rate)), 3000);
         rate->Text1->setText(QStringLiteral("110"));
         rate->Command1->click();
-        Form1 *main = windows::form1();
+        Form1 *main = windows::get<Form1>();
         QVERIFY(settled(main));
         QTRY_VERIFY2_WITH_TIMEOUT(centredByFrame(main), qPrintable(describe(main)), 3000);
     }
 
     void storedPositionIsTheFrame()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
-        settings::save(QStringLiteral("Tp"), QStringLiteral("1500"));
-        settings::save(QStringLiteral("Lf"), QStringLiteral("3000"));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
+        settings::save(keys::Tp, QStringLiteral("1500"));
+        settings::save(keys::Lf, QStringLiteral("3000"));
         Fixture::start();
-        windows::form2()->Command2->click();
-        Form1 *main = windows::form1();
+        windows::get<Form2>()->Command2->click();
+        Form1 *main = windows::get<Form1>();
         QVERIFY(settled(main));
         QTest::qWait(100); // a correction, if one were made, would come now
         QCOMPARE(main->frameGeometry().topLeft(), QPoint(200, 100));
@@ -87,14 +87,14 @@ private Q_SLOTS:
 
     void keypadAgainstTheMainWindow()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
-        windows::form2()->Command2->click();
-        Form1 *main = windows::form1();
+        windows::get<Form2>()->Command2->click();
+        Form1 *main = windows::get<Form1>();
         QVERIFY(settled(main));
         QTRY_VERIFY_WITH_TIMEOUT(centredByFrame(main), 3000);
         main->sujinyu->trigger();
-        Form7 *keypad = windows::existingForm7();
+        Form7 *keypad = windows::existing<Form7>();
         QVERIFY(keypad && settled(keypad));
         const auto against = [main, keypad] {
             return keypad->frameGeometry().left() == main->frameGeometry().right() + 1
@@ -105,13 +105,13 @@ private Q_SLOTS:
 
     void panelAgainstTheRateWindow()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
-        Form2 *rate = windows::form2();
+        Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
         QTRY_VERIFY_WITH_TIMEOUT(centredByFrame(rate), 3000);
         rate->Check1->setChecked(true);
-        Form5 *panel = windows::existingForm5();
+        Form5 *panel = windows::existing<Form5>();
         QVERIFY(panel && settled(panel));
         const auto against = [rate, panel] {
             return panel->frameGeometry().left() == rate->frameGeometry().right() + 1
@@ -122,12 +122,12 @@ private Q_SLOTS:
 
     void decimalPlaceDialogCentred()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
-        windows::form2()->Command2->click();
-        QVERIFY(settled(windows::form1()));
-        windows::form1()->shitei->trigger();
-        Form4 *dialog = windows::existingForm4();
+        windows::get<Form2>()->Command2->click();
+        QVERIFY(settled(windows::get<Form1>()));
+        windows::get<Form1>()->shitei->trigger();
+        Form4 *dialog = windows::existing<Form4>();
         QVERIFY(dialog && settled(dialog));
         QTRY_VERIFY2_WITH_TIMEOUT(centredByFrame(dialog), qPrintable(describe(dialog)), 3000);
     }
@@ -135,10 +135,10 @@ private Q_SLOTS:
     void clockTurnsWithTheRealSecond()
     {
         f.dialogs.realClock = true;
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
-        windows::form2()->Command2->click();
-        Form1 *main = windows::form1();
+        windows::get<Form2>()->Command2->click();
+        Form1 *main = windows::get<Form1>();
         QVERIFY(settled(main));
         QString last = main->Label7->text();
         QStringList late;

@@ -25,24 +25,24 @@ private Q_SLOTS:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
         QVERIFY(!screen::canPlace());
-        settings::save(QStringLiteral("Tp"), QStringLiteral("1500"));
-        settings::save(QStringLiteral("Lf"), QStringLiteral("3000"));
+        settings::save(keys::Tp, QStringLiteral("1500"));
+        settings::save(keys::Lf, QStringLiteral("3000"));
         Fixture::start();
-        Form2 *rate = windows::form2();
+        Form2 *rate = windows::get<Form2>();
         QVERIFY(QTest::qWaitForWindowExposed(rate));
         rate->Text1->setText(QStringLiteral("110"));
         rate->Command1->click();
-        Form1 *main = windows::form1();
+        Form1 *main = windows::get<Form1>();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->sujinyu->trigger();
-        QVERIFY(windows::existingForm7() && QTest::qWaitForWindowExposed(windows::existingForm7()));
+        QVERIFY(windows::existing<Form7>() && QTest::qWaitForWindowExposed(windows::existing<Form7>()));
         main->Text1->setText(QStringLiteral("220"));
         main->Command1->click();
         QCOMPARE(main->Text2->text(), QStringLiteral("2"));
         main->close();
-        QCOMPARE(settings::read(QStringLiteral("Tp")), QStringLiteral("1500"));
-        QCOMPARE(settings::read(QStringLiteral("Lf")), QStringLiteral("3000"));
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
+        QCOMPARE(settings::read(keys::Tp, QString()), QStringLiteral("1500"));
+        QCOMPARE(settings::read(keys::Lf, QString()), QStringLiteral("3000"));
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
     }
 };
 

@@ -87,6 +87,10 @@ kill -0 "$kibora_pid" 2>/dev/null || fail "the program ended on native Wayland"
 [ "$(platform_of "$kibora_pid")" = libqwayland-generic.so ] || fail "without XWayland it runs on $(platform_of "$kibora_pid")"
 [ ! -s "$work/out.log" ] || fail "the program printed on native Wayland"
 kill "$kibora_pid"; wait "$kibora_pid" 2>/dev/null
-WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$native_test" || fail "the native Wayland test failed"
+# Under the sanitizers the graphics driver's buffers would count as leaks: the
+# driver is unloaded before the report, so they cannot be told apart by name.
+# Leaks of the program's own code are looked for in every other test.
+WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$native_test" || fail "the native Wayland test failed"
 stop_weston
 echo "native Wayland: passed"

@@ -19,12 +19,12 @@ class TestForm2 : public QObject
     static Form2 *opened(const QString &storedRate = QString())
     {
         if (!storedRate.isNull())
-            settings::save(QStringLiteral("Ensoba"), storedRate);
+            settings::save(keys::Ensoba, storedRate);
         Fixture::start();
-        Form2 *w = windows::form2();
+        Form2 *w = windows::get<Form2>();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w))
-            qWarning("rate window not active");
+            QTest::qFail("rate window not active", __FILE__, __LINE__); // the test cannot stand on a window without the keyboard
         return w;
     }
 
@@ -48,8 +48,8 @@ private Q_SLOTS:
 
     void changeForm()
     {
-        settings::save(QStringLiteral("Jikoku"), QStringLiteral("2026/12/19 8:00:00"));
-        settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ"));
+        settings::save(keys::Jikoku, QStringLiteral("2026/12/19 8:00:00"));
+        settings::save(keys::Tuka, QStringLiteral("ユーロ"));
         Form2 *w = opened(QStringLiteral("110.56"));
         QCOMPARE(w->windowTitle(), QStringLiteral("相場変更"));
         QVERIFY(w->Command2->isEnabled());
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), QString());
         QVERIFY(f.dialogs.beeps >= 1);
         w->Command1->click();
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
     }
 
     void indicator_data()
@@ -170,11 +170,11 @@ private Q_SLOTS:
         Form2 *w = opened();
         QTest::keyClicks(w->Text1, QStringLiteral("110"));
         QTest::keyClick(w->Text1, Qt::Key_Return);
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
-        QCOMPARE(settings::read(QStringLiteral("Jikoku")), QStringLiteral("2026/12/20 9:05:03"));
-        QVERIFY(!windows::existingForm2());
-        QVERIFY(windows::form1()->isVisible());
-        QCOMPARE(windows::form1()->Label6->text(), QStringLiteral("現在の相場は1ドル=110円です。"));
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
+        QCOMPARE(settings::read(keys::Jikoku, QString()), QStringLiteral("2026/12/20 9:05:03"));
+        QVERIFY(!windows::existing<Form2>());
+        QVERIFY(windows::get<Form1>()->isVisible());
+        QCOMPARE(windows::get<Form1>()->Label6->text(), QStringLiteral("現在の相場は1ドル=110円です。"));
     }
 
     void okWithoutANumberStays()
@@ -182,17 +182,17 @@ private Q_SLOTS:
         Form2 *w = opened();
         w->Command1->click();
         QCOMPARE(f.dialogs.beeps, 1);
-        QVERIFY(windows::existingForm2());
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QString());
-        QCOMPARE(settings::read(QStringLiteral("Jikoku")), QString());
+        QVERIFY(windows::existing<Form2>());
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QString());
+        QCOMPARE(settings::read(keys::Jikoku, QString()), QString());
     }
 
     void okWithTheSameRateStillStampsTheTime()
     {
-        settings::save(QStringLiteral("Jikoku"), QStringLiteral("old"));
+        settings::save(keys::Jikoku, QStringLiteral("old"));
         Form2 *w = opened(QStringLiteral("110"));
         w->Command1->click();
-        QCOMPARE(settings::read(QStringLiteral("Jikoku")), QStringLiteral("2026/12/20 9:05:03"));
+        QCOMPARE(settings::read(keys::Jikoku, QString()), QStringLiteral("2026/12/20 9:05:03"));
     }
 
     void cancelShowsTheStoredRate()
@@ -200,17 +200,17 @@ private Q_SLOTS:
         Form2 *w = opened(QStringLiteral("110.56"));
         w->Text1->setText(QStringLiteral("150"));
         QTest::keyClick(w->Text1, Qt::Key_Escape);
-        QVERIFY(!windows::existingForm2());
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110.56"));
-        QCOMPARE(windows::form1()->Label6->text(), QStringLiteral("現在の相場は1ドル=110.56円です。"));
-        QVERIFY(windows::form1()->isVisible());
+        QVERIFY(!windows::existing<Form2>());
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110.56"));
+        QCOMPARE(windows::get<Form1>()->Label6->text(), QStringLiteral("現在の相場は1ドル=110.56円です。"));
+        QVERIFY(windows::get<Form1>()->isVisible());
     }
 
     void escapeDoesNothingInTheSetForm()
     {
         Form2 *w = opened();
         QTest::keyClick(w->Text1, Qt::Key_Escape);
-        QVERIFY(windows::existingForm2());
+        QVERIFY(windows::existing<Form2>());
         QVERIFY(w->isVisible());
     }
 
@@ -236,9 +236,9 @@ private Q_SLOTS:
         for (int i = 0; i < tabs; ++i)
             QVERIFY(Fixture::key(Qt::Key_Tab));
         QVERIFY(Fixture::key(Qt::Key_Return));
-        QVERIFY(!windows::existingForm2());
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), stored);
-        QCOMPARE(windows::form1()->Label6->text(), rateLine);
+        QVERIFY(!windows::existing<Form2>());
+        QCOMPARE(settings::read(keys::Ensoba, QString()), stored);
+        QCOMPARE(windows::get<Form1>()->Label6->text(), rateLine);
     }
 
     void spaceOnAFocusedSlotButton()
@@ -246,9 +246,9 @@ private Q_SLOTS:
         Form2 *w = opened(QStringLiteral("110.56"));
         w->Command3[1]->setFocus();
         QVERIFY(Fixture::key(Qt::Key_Space));
-        QCOMPARE(settings::read(QStringLiteral("M1")), QStringLiteral("110.56"));
+        QCOMPARE(settings::read(keys::slots[1], QString()), QStringLiteral("110.56"));
         QVERIFY(Fixture::key(Qt::Key_Return)); // S2 has the focus: Enter saves it again, OK stays
-        QVERIFY(windows::existingForm2());
+        QVERIFY(windows::existing<Form2>());
     }
 
     // The slider's keys move it the way it is drawn: right is more yen.
@@ -332,7 +332,7 @@ private Q_SLOTS:
     void unitShownLiterally()
     {
         const QString unit = QStringLiteral("<b>US$</b>");
-        settings::save(QStringLiteral("Tuka"), unit);
+        settings::save(keys::Tuka, unit);
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(Fixture::type(QStringLiteral("1")));
         for (QLabel *l : {w->Label1, w->Label3, w->Label5}) {
@@ -347,12 +347,12 @@ private Q_SLOTS:
         Form2 *w = opened(QStringLiteral("110"));
         w->Text1->setText(QStringLiteral("150"));
         w->close();
-        QVERIFY(!windows::existingForm2());
-        QVERIFY(windows::form1()->isVisible());
-        QCOMPARE(windows::form1()->Label6->text(), QString());
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110"));
+        QVERIFY(!windows::existing<Form2>());
+        QVERIFY(windows::get<Form1>()->isVisible());
+        QCOMPARE(windows::get<Form1>()->Label6->text(), QString());
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
         // The next opening decides its form afresh.
-        QCOMPARE(windows::form2()->windowTitle(), QStringLiteral("相場変更"));
+        QCOMPARE(windows::get<Form2>()->windowTitle(), QStringLiteral("相場変更"));
     }
 };
 

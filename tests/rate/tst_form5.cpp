@@ -20,9 +20,9 @@ class TestForm5 : public QObject
     static Form2 *opened(const QString &storedRate = QString())
     {
         if (!storedRate.isEmpty())
-            settings::save(QStringLiteral("Ensoba"), storedRate);
+            settings::save(keys::Ensoba, storedRate);
         Fixture::start();
-        return windows::form2();
+        return windows::get<Form2>();
     }
 
 private Q_SLOTS:
@@ -36,8 +36,8 @@ private Q_SLOTS:
         w->Command3[0]->click();
         w->Text1->setText(QStringLiteral("98.5"));
         w->Command3[4]->click();
-        QCOMPARE(settings::read(QStringLiteral("M0")), QStringLiteral("110.56"));
-        QCOMPARE(settings::read(QStringLiteral("M4")), QStringLiteral("98.5"));
+        QCOMPARE(settings::read(keys::slots[0], QString()), QStringLiteral("110.56"));
+        QCOMPARE(settings::read(keys::slots[4], QString()), QStringLiteral("98.5"));
         w->Command4[0]->click();
         QCOMPARE(w->Text1->text(), QStringLiteral("110.56"));
         QCOMPARE(w->HScroll1->value(), 11056);
@@ -46,8 +46,8 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), QStringLiteral("98.5"));
         QCOMPARE(w->HScroll1->value(), 9850);
         // Recall is not OK: the rate stays.
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("100"));
-        QCOMPARE(settings::read(QStringLiteral("Jikoku")), QString());
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("100"));
+        QCOMPARE(settings::read(keys::Jikoku, QString()), QString());
     }
 
     void neverSavedSlotGivesZero()
@@ -57,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), QStringLiteral("0"));
         QCOMPARE(w->HScroll1->value(), 0);
         QCOMPARE(w->Label5->text(), QStringLiteral("110.56円の円高ドル安"));
-        QCOMPARE(settings::read(QStringLiteral("M2"), QStringLiteral("unset")), QStringLiteral("unset"));
+        QCOMPARE(settings::read(keys::slots[2], QStringLiteral("unset")), QStringLiteral("unset"));
     }
 
     void emptySlot()
@@ -66,7 +66,7 @@ private Q_SLOTS:
         w->Text1->clear();
         f.dialogs.beeps = 0;
         w->Command3[1]->click();
-        QCOMPARE(settings::read(QStringLiteral("M1"), QStringLiteral("unset")), QString());
+        QCOMPARE(settings::read(keys::slots[1], QStringLiteral("unset")), QString());
         w->Command4[1]->click(); // into an empty box: nothing
         QCOMPARE(f.dialogs.beeps, 0);
         w->Text1->setText(QStringLiteral("110"));
@@ -77,7 +77,7 @@ private Q_SLOTS:
 
     void slotKeepsOddText()
     {
-        settings::save(QStringLiteral("M3"), QStringLiteral("abc"));
+        settings::save(keys::slots[3], QStringLiteral("abc"));
         Form2 *w = opened();
         w->Command4[3]->click();
         QCOMPARE(w->Text1->text(), QString());
@@ -112,7 +112,7 @@ private Q_SLOTS:
         Form2 *w = opened(QStringLiteral("100"));
         w->Text1->setText(rate);
         w->Check1->setChecked(true);
-        Form5 *p = windows::existingForm5();
+        Form5 *p = windows::existing<Form5>();
         QVERIFY(p);
         p->Text1->setText(step);
         f.dialogs.beeps = 0;
@@ -133,7 +133,7 @@ private Q_SLOTS:
         Form2 *w = opened();
         w->Text1->setText(QStringLiteral("110"));
         w->Check1->setChecked(true);
-        windows::existingForm5()->Command2->click();
+        windows::existing<Form5>()->Command2->click();
         QCOMPARE(w->Text1->text(), QStringLiteral("110"));
         QCOMPARE(f.dialogs.beeps, 0);
     }
@@ -142,7 +142,7 @@ private Q_SLOTS:
     {
         Form2 *w = opened(QStringLiteral("110.56"));
         w->Check1->setChecked(true);
-        Form5 *p = windows::existingForm5();
+        Form5 *p = windows::existing<Form5>();
         p->Text1->setText(QStringLiteral("1.44"));
         p->Command2->click();
         QCOMPARE(w->Text1->text(), QStringLiteral("112"));
@@ -154,7 +154,7 @@ private Q_SLOTS:
     {
         Form2 *w = opened();
         w->Check1->setChecked(true);
-        Form5 *p = windows::existingForm5();
+        Form5 *p = windows::existing<Form5>();
         QVERIFY(QTest::qWaitForWindowActive(p));
         p->Text1->setFocus();
         QTest::keyClicks(p->Text1, QStringLiteral("1a.5.-"));
@@ -170,28 +170,28 @@ private Q_SLOTS:
     {
         Form2 *w = opened();
         QTest::mouseClick(w->Check1, Qt::LeftButton);
-        Form5 *p = windows::existingForm5();
+        Form5 *p = windows::existing<Form5>();
         QVERIFY(p && p->isVisible());
         QCOMPARE(p->windowTitle(), QStringLiteral("相場設定盤"));
         QVERIFY(p->windowFlags() & Qt::Tool);
         QTest::mouseClick(w->Check1, Qt::LeftButton); // untick closes
-        QVERIFY(!windows::existingForm5());
+        QVERIFY(!windows::existing<Form5>());
         w->Check1->setChecked(true);
-        windows::existingForm5()->close(); // its close box unticks
+        windows::existing<Form5>()->close(); // its close box unticks
         QVERIFY(!w->Check1->isChecked());
-        QVERIFY(!windows::existingForm5());
+        QVERIFY(!windows::existing<Form5>());
         w->Check1->setChecked(true);
         w->Command1->setFocus();
         w->Text1->setText(QStringLiteral("100"));
         w->Command1->click(); // the rate window takes the panel with it
-        QVERIFY(!windows::existingForm5());
+        QVERIFY(!windows::existing<Form5>());
     }
 
     void placedAgainstTheRateWindow()
     {
         Form2 *w = opened();
         w->Check1->setChecked(true);
-        Form5 *p = windows::existingForm5();
+        Form5 *p = windows::existing<Form5>();
         QCOMPARE(p->frameGeometry().top(), w->frameGeometry().top());
         QCOMPARE(p->frameGeometry().left(),
                  w->frameGeometry().left() + p->width() + screen::toPx(1650));

@@ -19,10 +19,16 @@ int main(int argc, char **argv)
     settings::useUserFolder();
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
+    // KEY is a name of the key table.
+    const auto key = [&args](int i) -> const Key & {
+        static const Key unknown{"Unknown", nullptr};
+        const Key *k = keys::find(args.value(i).toLatin1().constData());
+        return k ? *k : unknown;
+    };
     if (args.size() == 3 && args[0] == QStringLiteral("save"))
-        return settings::save(args[1], args[2]) ? 0 : 1;
+        return settings::save(key(1), args[2]) ? 0 : 1;
     if (args.size() == 2 && args[0] == QStringLiteral("read")) {
-        out << settings::read(args[1], QStringLiteral("<absent>")) << Qt::endl;
+        out << settings::read(key(1), QStringLiteral("<absent>")) << Qt::endl;
         return 0;
     }
     if (args.size() == 1 && args[0] == QStringLiteral("hold-lock")) {
@@ -38,11 +44,11 @@ int main(int argc, char **argv)
         int seen = -1;
         int faults = 0;
         for (int i = 0; i < count; ++i) {
-            if (!settings::save(args[1], QString::number(i)))
+            if (!settings::save(key(1), QString::number(i)))
                 ++faults;
-            if (settings::read(args[1]) != QString::number(i))
+            if (settings::read(key(1), QString()) != QString::number(i))
                 ++faults; // our own last save must be what we read back
-            const QString watched = settings::read(args[3]);
+            const QString watched = settings::read(key(3), QString());
             if (!watched.isEmpty()) {
                 bool ok = false;
                 const int v = watched.toInt(&ok);

@@ -46,12 +46,12 @@ private Q_SLOTS:
         // Nobody, root included, can create anything under /proc.
         settings::useFolder(QStringLiteral("/proc/kibora-test"));
         Fixture::start();
-        Form2 *r = windows::form2();
+        Form2 *r = windows::get<Form2>();
         QCOMPARE(r->windowTitle(), QStringLiteral("相場設定"));
         r->Text1->setText(QStringLiteral("110"));
         r->Command1->click(); // two saves fail: one message
         QCOMPARE(failureMessages(), 1);
-        Form1 *w = windows::form1();
+        Form1 *w = windows::get<Form1>();
         QVERIFY(w->isVisible());
         QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ドル=110円です。"));
         QCoreApplication::processEvents();
@@ -69,30 +69,30 @@ private Q_SLOTS:
         // A folder where the file should be: it can be neither read nor replaced.
         QDir().mkpath(settings::filePath());
         Fixture::start();
-        Form1 *w = windows::form1();
-        QCOMPARE(windows::form2()->windowTitle(), QStringLiteral("相場設定"));
+        Form1 *w = windows::get<Form1>();
+        QCOMPARE(windows::get<Form2>()->windowTitle(), QStringLiteral("相場設定"));
         QVERIFY(w->Option1->isChecked());
         QCOMPARE(w->Label2->text(), QStringLiteral("ドル"));
         QVERIFY(!w->jidokin->isChecked());
-        windows::form2()->Text1->setText(QStringLiteral("110"));
-        windows::form2()->Command1->click();
+        windows::get<Form2>()->Text1->setText(QStringLiteral("110"));
+        windows::get<Form2>()->Command1->click();
         QCOMPARE(failureMessages(), 1);
         QVERIFY(w->isVisible());
     }
 
     void vanishedStoreGivesTheDefaultsAndComesBack()
     {
-        settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
-        settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ"));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
+        settings::save(keys::Tuka, QStringLiteral("ユーロ"));
         Form1 *w = Fixture::startPastTheRateWindow();
         QVERIFY(QFile::remove(settings::filePath()));
         w->Text1->setText(QStringLiteral("220"));
         w->Command1->click();
         QCOMPARE(f.dialogs.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
-        windows::form2()->Text1->setText(QStringLiteral("100"));
-        windows::form2()->Command1->click();
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("100"));
-        QCOMPARE(settings::read(QStringLiteral("Tuka"), QStringLiteral("ドル")), QStringLiteral("ドル"));
+        windows::get<Form2>()->Text1->setText(QStringLiteral("100"));
+        windows::get<Form2>()->Command1->click();
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("100"));
+        QCOMPARE(settings::read(keys::Tuka, QStringLiteral("ドル")), QStringLiteral("ドル"));
         QCOMPARE(mode(settings::filePath()), 0600);
         QCOMPARE(failureMessages(), 0);
     }
@@ -109,14 +109,14 @@ private Q_SLOTS:
         ::chmod(QFile::encodeName(path).constData(), 0666);
         ::chmod(QFile::encodeName(folder).constData(), 0777);
         Fixture::start();
-        Form2 *r = windows::form2();
+        Form2 *r = windows::get<Form2>();
         for (int i = 0; i < 5; ++i) {
             r->Command3[i]->click();
             QCOMPARE(mode(path), 0600);
             QCOMPARE(mode(folder), 0700);
         }
         r->Command1->click();
-        windows::form1()->close();
+        windows::get<Form1>()->close();
         QCOMPARE(mode(path), 0600);
         QCOMPARE(mode(folder), 0700);
     }

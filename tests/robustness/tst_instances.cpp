@@ -1,3 +1,5 @@
+#include "core/keys.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -6,6 +8,12 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+// A key's name, as the store tool takes it.
+static QString name(const Key &key)
+{
+    return QString::fromLatin1(key.name);
+}
 
 // Two running copies share one store.
 class TestInstances : public QObject
@@ -38,19 +46,19 @@ class TestInstances : public QObject
 private Q_SLOTS:
     void aCopyReadsWhatTheOtherSaved()
     {
-        QCOMPARE(run({QStringLiteral("save"), QStringLiteral("Tuka"), QStringLiteral("ユーロ")}), QString());
-        QCOMPARE(run({QStringLiteral("read"), QStringLiteral("Tuka")}), QStringLiteral("ユーロ"));
-        QCOMPARE(run({QStringLiteral("save"), QStringLiteral("Tuka"), QStringLiteral("ポンド")}), QString());
-        QCOMPARE(run({QStringLiteral("read"), QStringLiteral("Tuka")}), QStringLiteral("ポンド"));
+        QCOMPARE(run({QStringLiteral("save"), name(keys::Tuka), QStringLiteral("ユーロ")}), QString());
+        QCOMPARE(run({QStringLiteral("read"), name(keys::Tuka)}), QStringLiteral("ユーロ"));
+        QCOMPARE(run({QStringLiteral("save"), name(keys::Tuka), QStringLiteral("ポンド")}), QString());
+        QCOMPARE(run({QStringLiteral("read"), name(keys::Tuka)}), QStringLiteral("ポンド"));
     }
 
     void alternatingSavesLoseNothing()
     {
-        run({QStringLiteral("save"), QStringLiteral("Sshitei"), QStringLiteral("100")});
-        run({QStringLiteral("save"), QStringLiteral("Tuka"), QStringLiteral("a,b")});
+        run({QStringLiteral("save"), name(keys::Sshitei), QStringLiteral("100")});
+        run({QStringLiteral("save"), name(keys::Tuka), QStringLiteral("a,b")});
         const int count = 300;
-        QProcess *a = tool({QStringLiteral("hammer"), QStringLiteral("Ensoba"), QString::number(count), QStringLiteral("Tp")});
-        QProcess *b = tool({QStringLiteral("hammer"), QStringLiteral("Tp"), QString::number(count), QStringLiteral("Ensoba")});
+        QProcess *a = tool({QStringLiteral("hammer"), name(keys::Ensoba), QString::number(count), name(keys::Tp)});
+        QProcess *b = tool({QStringLiteral("hammer"), name(keys::Tp), QString::number(count), name(keys::Ensoba)});
         QVERIFY(a->waitForFinished(120000));
         QVERIFY(b->waitForFinished(120000));
         QCOMPARE(QString::fromUtf8(a->readAllStandardOutput()).trimmed(), QStringLiteral("0"));

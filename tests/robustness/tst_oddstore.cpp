@@ -27,18 +27,11 @@ class TestOddStore : public QObject
 
     Fixture f;
 
-    static const QStringList &keys()
-    {
-        static const QStringList k{"Tp", "Lf", "Opt", "Tuka", "Ensoba", "Jikoku", "Sshitei",
-                                   "Jidokin", "Text1", "Text2", "M0", "M1", "M2", "M3", "M4"};
-        return k;
-    }
-
     static QByteArray everyKey(const QByteArray &value)
     {
         QByteArray out = "[Setting]\n";
-        for (const QString &k : keys())
-            out += k.toLatin1() + '=' + value + '\n';
+        for (const Key &k : keys::all)
+            out += QByteArray(k.name) + '=' + value + '\n';
         return out;
     }
 
@@ -46,8 +39,8 @@ class TestOddStore : public QObject
     void exercise()
     {
         Fixture::start();
-        Form1 *w = windows::form1();
-        Form2 *r = windows::form2();
+        Form1 *w = windows::get<Form1>();
+        Form2 *r = windows::get<Form2>();
         r->HScroll1->setValue(11050);
         r->Text1->setText(QStringLiteral("110.5"));
         r->Command3[0]->click();
@@ -55,14 +48,14 @@ class TestOddStore : public QObject
         r->Command4[3]->click();
         r->Text1->setText(QStringLiteral("110.5"));
         r->Check1->setChecked(true);
-        if (Form5 *p = windows::existingForm5()) {
+        if (Form5 *p = windows::existing<Form5>()) {
             p->Text1->setText(QStringLiteral("0.5"));
             p->Command2->click();
             p->Command1->click();
         }
         r->Check1->setChecked(false);
         r->Command1->click();
-        if (Form2 *still = windows::existingForm2())
+        if (Form2 *still = windows::existing<Form2>())
             still->close();
 
         w->Text1->setText(QStringLiteral("100"));
@@ -78,13 +71,13 @@ class TestOddStore : public QObject
         w->jidokin->trigger();
         w->jidokin->trigger();
         w->shitei->trigger();
-        if (Form4 *d = windows::existingForm4()) {
+        if (Form4 *d = windows::existing<Form4>()) {
             d->HScroll1->setValue(3);
             d->Text1->setText(QStringLiteral("9"));
             d->Command1->click();
         }
         w->sujinyu->trigger();
-        if (Form7 *k = windows::existingForm7()) {
+        if (Form7 *k = windows::existing<Form7>()) {
             for (QPushButton *b : k->Command1)
                 b->click();
             for (QPushButton *b : {k->Command5, k->Command4, k->Command3, k->Command1[3], k->Command2,
@@ -98,7 +91,7 @@ class TestOddStore : public QObject
         QTest::mousePress(w->centralWidget(), Qt::RightButton, {}, QPoint(2, w->centralWidget()->height() - 2));
         w->onTimer1Timer();
         w->sobahen->trigger();
-        if (Form2 *again = windows::existingForm2())
+        if (Form2 *again = windows::existing<Form2>())
         {
             if (again->Command2->isEnabled())
                 again->Command2->click();
@@ -168,7 +161,7 @@ private Q_SLOTS:
         const QStringList faults = storecheck::judgeChanges(before, after);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         // The run did write: the position is always saved on closing.
-        QVERIFY(after.contains(QStringLiteral("Tp")) && after.contains(QStringLiteral("Lf")));
+        QVERIFY(after.contains(QLatin1String(keys::Tp.name)) && after.contains(QLatin1String(keys::Lf.name)));
     }
 };
 

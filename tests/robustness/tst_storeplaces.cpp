@@ -53,14 +53,14 @@ class TestStorePlaces : public QObject
         ::chmod(name(p).constData(), mode_t(fileMode));
     }
 
-    static QString onDisk(const QString &file, const QString &key)
+    static QString onDisk(const QString &file, const Key &key)
     {
         QSettings raw(file, QSettings::IniFormat);
-        return raw.value(QStringLiteral("Setting/") + key).toString();
+        return raw.value(QStringLiteral("Setting/") + QLatin1String(key.name)).toString();
     }
 
     // Saves, and how long it took.
-    bool timedSave(const QString &key, const QString &value, qint64 *ms)
+    bool timedSave(const Key &key, const QString &value, qint64 *ms)
     {
         QElapsedTimer t;
         t.start();
@@ -110,14 +110,14 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         Fixture::start(); // a FIFO once blocked here for good
-        Form2 *rate = windows::form2();
+        Form2 *rate = windows::get<Form2>();
         QCOMPARE(rate->windowTitle(), QStringLiteral("相場設定"));
-        QCOMPARE(settings::read(QStringLiteral("Tuka"), QStringLiteral("ドル")), QStringLiteral("ドル"));
+        QCOMPARE(settings::read(keys::Tuka, QStringLiteral("ドル")), QStringLiteral("ドル"));
         rate->Text1->setText(QStringLiteral("110"));
         rate->Command1->click();
         QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
         QVERIFY(reported >= 1);
-        QVERIFY(windows::form1()->isVisible());
+        QVERIFY(windows::get<Form1>()->isVisible());
         // What stood there stands there still.
         const auto after = lstatOf(thing);
         QCOMPARE(after.st_mode, before.st_mode);
@@ -149,9 +149,9 @@ private Q_SLOTS:
             ::chmod(name(elsewhere).constData(), 02775);
             QVERIFY(QFile::link(elsewhere, folder()));
         }
-        QVERIFY(settings::save(QStringLiteral("Text1"), QStringLiteral("12345")));
+        QVERIFY(settings::save(keys::Text1, QStringLiteral("12345")));
         QCOMPARE(reported, 0);
-        QCOMPARE(onDisk(real, QStringLiteral("Text1")), QStringLiteral("12345"));
+        QCOMPARE(onDisk(real, keys::Text1), QStringLiteral("12345"));
         QCOMPARE(mode(real), 0600);
         if (kind == "folder") {
             QVERIFY(S_ISLNK(lstatOf(folder()).st_mode));
@@ -160,7 +160,7 @@ private Q_SLOTS:
             QVERIFY(S_ISLNK(lstatOf(path()).st_mode));
         }
         if (kind == "file")
-            QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("100"));
+            QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("100"));
     }
 
     // A lock that cannot be taken fails that save within about two seconds; the
@@ -178,7 +178,7 @@ private Q_SLOTS:
     void stuckLock()
     {
         QFETCH(QString, kind);
-        QVERIFY(settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ")));
+        QVERIFY(settings::save(keys::Tuka, QStringLiteral("ユーロ")));
         const QString lock = path() + QStringLiteral(".lock");
         QProcess owner;
         if (kind == "folder") {
@@ -202,11 +202,11 @@ private Q_SLOTS:
         }
 
         qint64 ms = 0;
-        QVERIFY(!timedSave(QStringLiteral("Ensoba"), QStringLiteral("110.5"), &ms));
+        QVERIFY(!timedSave(keys::Ensoba, QStringLiteral("110.5"), &ms));
         QVERIFY2(ms >= 1500 && ms < 3500, qPrintable(QString::number(ms)));
         QCOMPARE(reported, 1);
-        QCOMPARE(settings::read(QStringLiteral("Ensoba")), QStringLiteral("110.5"));
-        QCOMPARE(onDisk(path(), QStringLiteral("Ensoba")), QString());
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110.5"));
+        QCOMPARE(onDisk(path(), keys::Ensoba), QString());
 
         if (kind == "stopped") {
             ::kill(pid_t(owner.processId()), SIGKILL);
@@ -215,11 +215,11 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(lock) || QDir(lock).removeRecursively());
             QFile::remove(lock + QStringLiteral("2"));
         }
-        QVERIFY(timedSave(QStringLiteral("Opt"), QStringLiteral("0"), &ms));
+        QVERIFY(timedSave(keys::Opt, QStringLiteral("0"), &ms));
         QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
-        QCOMPARE(onDisk(path(), QStringLiteral("Ensoba")), QStringLiteral("110.5"));
-        QCOMPARE(onDisk(path(), QStringLiteral("Opt")), QStringLiteral("0"));
-        QCOMPARE(onDisk(path(), QStringLiteral("Tuka")), QStringLiteral("ユーロ"));
+        QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("110.5"));
+        QCOMPARE(onDisk(path(), keys::Opt), QStringLiteral("0"));
+        QCOMPARE(onDisk(path(), keys::Tuka), QStringLiteral("ユーロ"));
         QCOMPARE(reported, 1);
     }
 
@@ -236,9 +236,9 @@ private Q_SLOTS:
         QVERIFY(owner.waitForFinished(5000));
         QVERIFY(QFileInfo::exists(path() + QStringLiteral(".lock")));
         qint64 ms = 0;
-        QVERIFY(timedSave(QStringLiteral("Ensoba"), QStringLiteral("99"), &ms));
+        QVERIFY(timedSave(keys::Ensoba, QStringLiteral("99"), &ms));
         QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
-        QCOMPARE(onDisk(path(), QStringLiteral("Ensoba")), QStringLiteral("99"));
+        QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("99"));
     }
 
     // A store the reader complains about but that is written fine is no failure.
@@ -256,10 +256,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, content);
         write(path(), content);
-        QVERIFY(settings::save(QStringLiteral("Tuka"), QStringLiteral("ユーロ")));
+        QVERIFY(settings::save(keys::Tuka, QStringLiteral("ユーロ")));
         QCOMPARE(reported, 0);
-        QCOMPARE(onDisk(path(), QStringLiteral("Tuka")), QStringLiteral("ユーロ"));
-        QVERIFY(settings::save(QStringLiteral("Opt"), QStringLiteral("0")));
+        QCOMPARE(onDisk(path(), keys::Tuka), QStringLiteral("ユーロ"));
+        QVERIFY(settings::save(keys::Opt, QStringLiteral("0")));
         QCOMPARE(reported, 0);
     }
 
@@ -290,9 +290,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(beside(QStringLiteral("cwd"))));
         QDir::setCurrent(beside(QStringLiteral("cwd")));
         settings::useUserFolder();
-        const bool saved = settings::save(QStringLiteral("Ensoba"), QStringLiteral("110"));
+        const bool saved = settings::save(keys::Ensoba, QStringLiteral("110"));
         const QString where = settings::filePath();
-        const QString read = settings::read(QStringLiteral("Tuka"), QStringLiteral("ドル"));
+        const QString read = settings::read(keys::Tuka, QStringLiteral("ドル"));
         QDir::setCurrent(oldCwd);
         qputenv("XDG_CONFIG_HOME", oldXdg);
         qputenv("HOME", oldHome);
@@ -306,7 +306,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(saved);
             QCOMPARE(where, beside(store));
-            QCOMPARE(onDisk(where, QStringLiteral("Ensoba")), QStringLiteral("110"));
+            QCOMPARE(onDisk(where, keys::Ensoba), QStringLiteral("110"));
         }
     }
 };

@@ -37,20 +37,20 @@ void Fixture::cleanup()
 
 void Fixture::start()
 {
-    windows::form1();
+    windows::get<Form1>();
 }
 
 Form1 *Fixture::startPastTheRateWindow()
 {
     start();
-    windows::form2()->close();
-    return windows::form1();
+    windows::get<Form2>()->close();
+    return windows::get<Form1>();
 }
 
 void Fixture::startWithRate(const QString &rate)
 {
     start();
-    Form2 *f2 = windows::form2();
+    Form2 *f2 = windows::get<Form2>();
     f2->Text1->setText(rate);
     f2->Command1->click();
 }

@@ -12,7 +12,7 @@ public:
     struct Message {
         QString text;
         QString title;
-        int style;
+        int style; // the style's number, as 48
     };
     struct Input {
         QString prompt;
@@ -31,9 +31,9 @@ public:
     QDateTime clock = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 3));
     bool realClock = false; // the system's clock instead of the one above
 
-    int messageBox(const QString &text, const QString &title, int style) override
+    int messageBox(const QString &text, const QString &title, MessageStyle style) override
     {
-        messages.append({text, title, style});
+        messages.append({text, title, int(style)});
         return messageAnswers.isEmpty() ? Ok : messageAnswers.takeFirst();
     }
     QString inputBox(const QString &prompt, const QString &title, const QString &def) override

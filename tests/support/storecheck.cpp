@@ -1,10 +1,14 @@
 #include "support/storecheck.h"
 
+#include "core/keys.h"
 #include "core/numtext.h"
+#include "core/rules.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+
+#include <cstring>
 
 namespace storecheck {
 
@@ -35,26 +39,28 @@ QString judge(const QString &key, const QString &value)
 {
     static const QRegularExpression numberText(QStringLiteral(R"(^-?\d+(\.\d+)?(E[+-]\d{2,3})?$)"));
     static const QRegularExpression dateTime(QStringLiteral(R"(^\d{4}/\d{2}/\d{2} \d{1,2}:\d{2}:\d{2}$)"));
-    static const QStringList multipliers{"1", "10", "100", "1000", "10000"};
-    bool ok = true;
-    if (key == QStringLiteral("Tp") || key == QStringLiteral("Lf"))
-        ok = numberText.match(value).hasMatch();
-    else if (key == QStringLiteral("Opt") || key == QStringLiteral("Jidokin"))
-        ok = value == QStringLiteral("0") || value == QStringLiteral("1");
-    else if (key == QStringLiteral("Sshitei"))
-        ok = multipliers.contains(value);
-    else if (key == QStringLiteral("Ensoba"))
-        ok = numtext::isNumeric(value) && *numtext::toNumber(value) >= 0 && *numtext::toNumber(value) <= 320;
-    else if (key == QStringLiteral("Jikoku"))
-        ok = dateTime.match(value).hasMatch();
-    else if (key == QStringLiteral("Tuka"))
-        ok = !value.isEmpty() && !numtext::isNumeric(value);
-    else if (key == QStringLiteral("Text1") || key == QStringLiteral("Text2"))
-        ok = value.isEmpty() || numberText.match(value).hasMatch();
-    else if (QRegularExpression(QStringLiteral("^M[0-4]$")).match(key).hasMatch())
-        ok = value.isEmpty() || numtext::isNumeric(value);
-    else
+    const Key *k = keys::find(key.toLatin1().constData());
+    if (!k)
         return QStringLiteral("key %1 is not one of the program's").arg(key);
+    const auto is = [k](const Key &other) { return k == &other || std::strcmp(k->name, other.name) == 0; };
+    const auto number = numtext::toNumber(value);
+    bool ok = true;
+    if (is(keys::Tp) || is(keys::Lf))
+        ok = numberText.match(value).hasMatch();
+    else if (is(keys::Opt) || is(keys::Jidokin))
+        ok = value == QStringLiteral("0") || value == QStringLiteral("1");
+    else if (is(keys::Sshitei))
+        ok = number && rules::placeOf(*number) && value == rules::multiplierText(*rules::placeOf(*number));
+    else if (is(keys::Ensoba))
+        ok = number && *number >= 0 && *number <= rules::rateCeiling;
+    else if (is(keys::Jikoku))
+        ok = dateTime.match(value).hasMatch();
+    else if (is(keys::Tuka))
+        ok = !value.isEmpty() && !number;
+    else if (is(keys::Text1) || is(keys::Text2))
+        ok = value.isEmpty() || numberText.match(value).hasMatch();
+    else // a rate slot holds whatever the rate box held, when it was a number or empty
+        ok = value.isEmpty() || number;
     return ok ? QString() : QStringLiteral("%1 = \"%2\"").arg(key, value.left(60));
 }
 
