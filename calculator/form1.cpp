@@ -224,19 +224,16 @@ void Form1::onLoad()
     // frame, so it is measured again once a window manager has framed it.
     const bool topStored = settings::contains(keys::Tp);
     const bool leftStored = settings::contains(keys::Lf);
-    const QString top = settings::readSingle(keys::Tp,
-                                             float(screen::heightTwips() / 2 - screen::height(this) / 2));
-    const QString left = settings::readSingle(keys::Lf,
-                                              float(screen::widthTwips() / 2 - screen::width(this) / 2));
+    const QString top = settings::readSingle(keys::Tp, float(screen::centredTop(this)));
+    const QString left = settings::readSingle(keys::Lf, float(screen::centredLeft(this)));
     if (const auto t = numtext::toNumber(top))
         screen::move(this, screen::left(this), float(*t));
     if (const auto l = numtext::toNumber(left))
         screen::move(this, float(*l), screen::top(this));
     if (!topStored || !leftStored) {
         screen::placeByFrame(this, [this, topStored, leftStored] {
-            const double t = topStored ? screen::top(this) : float(screen::heightTwips() / 2 - screen::height(this) / 2);
-            const double l = leftStored ? screen::left(this) : float(screen::widthTwips() / 2 - screen::width(this) / 2);
-            screen::move(this, l, t);
+            screen::move(this, leftStored ? screen::left(this) : float(screen::centredLeft(this)),
+                         topStored ? screen::top(this) : float(screen::centredTop(this)));
         });
     }
 

@@ -124,14 +124,23 @@ bool move(QWidget *w, double leftTwips, double topTwips)
     return true;
 }
 
+// A window larger than the screen keeps its top-left corner (its menu bar
+// and title) on the screen rather than centring off it.
+double centredLeft(const QWidget *w)
+{
+    const double screenLeft = toTwips(screenRect().left());
+    return std::max(screenLeft, screenLeft + widthTwips() / 2 - width(w) / 2);
+}
+
+double centredTop(const QWidget *w)
+{
+    const double screenTop = toTwips(screenRect().top());
+    return std::max(screenTop, screenTop + heightTwips() / 2 - height(w) / 2);
+}
+
 void centre(QWidget *w)
 {
-    // A window larger than the screen keeps its top-left corner (its menu
-    // bar and title) on the screen rather than centring off it.
-    const QRect r = screenRect();
-    const double left = std::max(toTwips(r.left()), toTwips(r.left()) + widthTwips() / 2 - width(w) / 2);
-    const double top = std::max(toTwips(r.top()), toTwips(r.top()) + heightTwips() / 2 - height(w) / 2);
-    move(w, left, top);
+    move(w, centredLeft(w), centredTop(w));
 }
 
 void centreAcross(QWidget *label, const QWidget *window)

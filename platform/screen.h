@@ -29,6 +29,10 @@ bool canPlace();
 // Fails (and leaves the window where it was) for a place no window system can
 // hold, and wherever windows cannot be placed.
 bool move(QWidget *w, double leftTwips, double topTwips);
+// Where the window's outer frame is centred on the screen, its top-left
+// corner kept on the screen when the window is larger than it.
+double centredLeft(const QWidget *w);
+double centredTop(const QWidget *w);
 void centre(QWidget *w);
 
 // Runs place now, and once more when a window manager has framed the window

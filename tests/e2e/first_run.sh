@@ -13,15 +13,7 @@ if [ -z "${KIBORA_E2E_INNER:-}" ]; then
   KIBORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
 fi
 
-wait_window() { # name
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "window '$1' did not appear" >&2
-  return 1
-}
+. "$(dirname "$0")/common.sh"
 
 # Starts the program, types a rate into the rate window (titled $1) and accepts it.
 start_with_rate() {

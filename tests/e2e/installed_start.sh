@@ -14,15 +14,7 @@ mkdir -p "$XDG_RUNTIME_DIR" "$work/bin" && chmod 700 "$XDG_RUNTIME_DIR"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' "$work" > "$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 
-wait_window() { # title
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "installed $kibora showed no window $1" >&2
-  return 1
-}
+. "$(dirname "$0")/common.sh"
 
 PATH=$work/bin:$PATH "$kibora" & pid=$!
 rate=$(wait_window 相場設定)
