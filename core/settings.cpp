@@ -3,12 +3,14 @@
 #include "core/numtext.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMap>
 #include <QSettings>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 
 #include <memory>
@@ -191,9 +193,16 @@ bool reportFailure()
 // (A dead owner's lock is cleared at once by QLockFile.)
 bool lockFree(const QString &path)
 {
+    // Tried every few milliseconds: QLockFile's own wait doubles its pauses
+    // (0.1, 0.2, 0.4 s ...), and a copy saving in a loop would starve it.
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs))
-        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock.tryLock(0)) {
+        if (waited.elapsed() >= kLockWaitMs)
+            return false;
+        QThread::msleep(5);
+    }
     lock.unlock();
     return true;
 }

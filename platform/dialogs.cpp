@@ -94,9 +94,14 @@ void QtDialogs::openFile(const QString &path, std::function<void()> failed)
             failed();
         opener->deleteLater();
     });
-    // An opener still busy with its viewer when the program ends is left to run
-    // (a QProcess would kill it on destruction).
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, opener, [opener] { opener->setParent(nullptr); });
+    // An opener still busy with its viewer when the program ends is left to
+    // run: a QProcess kills its process when destroyed, so this one is kept.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, opener, [opener] {
+        static auto *stillRunning = new QList<QProcess *>;
+        opener->disconnect();
+        opener->setParent(nullptr);
+        stillRunning->append(opener);
+    });
     opener->start();
 #else
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))

@@ -22,7 +22,8 @@ conf=$XDG_CONFIG_HOME/Kibora/Kibora.conf
 RANDOM=$seed
 
 fail() {
-  echo "monkey FAILED (seed $seed, event $i): $*" >&2
+  echo "monkey FAILED (seed $seed, event ${i:-0}): $*" >&2
+  [ -s "$work/out.log" ] && { echo "the program printed:" >&2; tail -n 60 "$work/out.log" >&2; }
   if [ -n "${KIBORA_MONKEY_SHOT:-}" ] && command -v import >/dev/null; then
     import -window root "$KIBORA_MONKEY_SHOT" 2>/dev/null
   fi
