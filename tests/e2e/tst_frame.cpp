@@ -46,6 +46,13 @@ class TestFrame : public QObject
         return qAbs(d.x()) <= 1 && qAbs(d.y()) <= 1;
     }
 
+    // w's frame starts where owner's ends, at the same top.
+    static bool againstTheRightOf(const QWidget *owner, const QWidget *w)
+    {
+        return w->frameGeometry().left() == owner->frameGeometry().right() + 1
+            && w->frameGeometry().top() == owner->frameGeometry().top();
+    }
+
     static QString describe(const QWidget *w)
     {
         const QRect r = w->frameGeometry();
@@ -96,11 +103,8 @@ private Q_SLOTS:
         main->sujinyu->trigger();
         Form7 *keypad = windows::existing<Form7>();
         QVERIFY(keypad && settled(keypad));
-        const auto against = [main, keypad] {
-            return keypad->frameGeometry().left() == main->frameGeometry().right() + 1
-                && keypad->frameGeometry().top() == main->frameGeometry().top();
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(against(), qPrintable(describe(main) + " / " + describe(keypad)), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOf(main, keypad), qPrintable(describe(main) + " / " + describe(keypad)),
+                                  3000);
     }
 
     void panelAgainstTheRateWindow()
@@ -113,11 +117,8 @@ private Q_SLOTS:
         rate->Check1->setChecked(true);
         Form5 *panel = windows::existing<Form5>();
         QVERIFY(panel && settled(panel));
-        const auto against = [rate, panel] {
-            return panel->frameGeometry().left() == rate->frameGeometry().right() + 1
-                && panel->frameGeometry().top() == rate->frameGeometry().top();
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(against(), qPrintable(describe(rate) + " / " + describe(panel)), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOf(rate, panel), qPrintable(describe(rate) + " / " + describe(panel)),
+                                  3000);
     }
 
     void decimalPlaceDialogCentred()

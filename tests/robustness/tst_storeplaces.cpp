@@ -59,6 +59,16 @@ class TestStorePlaces : public QObject
         return raw.value(QStringLiteral("Setting/") + QLatin1String(key.name)).toString();
     }
 
+    // A second copy that takes the store's lock and stops itself holding it.
+    bool startLockHolder(QProcess *owner) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.dir->path());
+        owner->setProcessEnvironment(env);
+        owner->start(QStringLiteral(STORE_TOOL), {QStringLiteral("hold-lock")});
+        return owner->waitForReadyRead(10000) && owner->readAllStandardOutput().trimmed() == "locked";
+    }
+
     // Saves, and how long it took.
     bool timedSave(const Key &key, const QString &value, qint64 *ms)
     {
@@ -193,12 +203,7 @@ private Q_SLOTS:
         } else if (kind == "empty") {
             write(lock, QByteArray());
         } else {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.dir->path());
-            owner.setProcessEnvironment(env);
-            owner.start(QStringLiteral(STORE_TOOL), {QStringLiteral("hold-lock")});
-            QVERIFY(owner.waitForReadyRead(10000));
-            QCOMPARE(owner.readAllStandardOutput().trimmed(), QByteArray("locked"));
+            QVERIFY(startLockHolder(&owner));
         }
 
         qint64 ms = 0;
@@ -227,11 +232,7 @@ private Q_SLOTS:
     {
         // A copy killed while it held the lock leaves the lock file behind.
         QProcess owner;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.dir->path());
-        owner.setProcessEnvironment(env);
-        owner.start(QStringLiteral(STORE_TOOL), {QStringLiteral("hold-lock")});
-        QVERIFY(owner.waitForReadyRead(10000));
+        QVERIFY(startLockHolder(&owner));
         ::kill(pid_t(owner.processId()), SIGKILL);
         QVERIFY(owner.waitForFinished(5000));
         QVERIFY(QFileInfo::exists(path() + QStringLiteral(".lock")));
