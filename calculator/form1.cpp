@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
