@@ -60,7 +60,7 @@ Form4::Form4()
 
 void Form4::onLoad()
 {
-    screen::placeByFrame(this, [this] { screen::centre(this); });
+    screen::centreByFrame(this);
     // A multiplier the program never writes leaves the dialog at the first place.
     const auto m = numtext::toNumber(settings::read(keys::Sshitei));
     if (const auto place = m ? rules::placeOf(*m) : std::nullopt) {

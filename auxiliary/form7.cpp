@@ -91,10 +91,7 @@ Form7::Form7()
 void Form7::onLoad()
 {
     // Against the main window as it stands now; it does not follow it later.
-    const Form1 *main = windows::get<Form1>();
-    const double left = screen::left(main);
-    const double top = screen::top(main);
-    screen::placeByFrame(this, [this, left, top] { screen::move(this, left + screen::width(this) + 2700, top); });
+    screen::placeBesideByFrame(this, windows::get<Form1>(), 2700);
     const auto opt = numtext::toInt16(settings::read(keys::Opt)).value_or(0);
     if (opt == 1)
         Label1->setText(QStringLiteral("円の金額を入力"));

@@ -21,7 +21,7 @@ QStringList helpFiles(const QString &programDir)
     QStringList found;
     for (const QString &path : std::as_const(candidates)) {
         const QFileInfo info(path);
-        if (!path.isEmpty() && info.isFile() && !found.contains(info.canonicalFilePath()))
+        if (info.isFile() && !found.contains(info.canonicalFilePath()))
             found << info.canonicalFilePath();
     }
     return found;

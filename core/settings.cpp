@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -280,35 +281,37 @@ QString filePath()
 #endif
 }
 
-bool contains(const Key &key)
-{
-    const QString name = QString::fromLatin1(key.name);
-    if (pending().contains(name))
-        return true;
-    const QString path = openablePath();
-    if (path.isEmpty())
-        return false;
-    const auto s = openStore(path);
-    s->sync();
-    s->beginGroup(kGroup);
-    return s->contains(name);
-}
+namespace {
 
-QString read(const Key &key, const QString &fallback)
+// The key's text where the program has it (a value waiting to be saved, or
+// the store); nothing when the key is absent or the store cannot be opened.
+std::optional<QString> stored(const Key &key)
 {
     const QString name = QString::fromLatin1(key.name);
     if (const auto it = pending().constFind(name); it != pending().cend())
         return *it;
     const QString path = openablePath();
     if (path.isEmpty())
-        return fallback;
+        return std::nullopt;
     const auto s = openStore(path);
     s->sync(); // picks up what another running copy wrote
     s->beginGroup(kGroup);
     const QVariant v = s->value(name);
     if (!v.isValid())
-        return fallback;
+        return std::nullopt;
     return asText(v);
+}
+
+} // namespace
+
+bool contains(const Key &key)
+{
+    return stored(key).has_value();
+}
+
+QString read(const Key &key, const QString &fallback)
+{
+    return stored(key).value_or(fallback);
 }
 
 QString read(const Key &key)

@@ -43,7 +43,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Show && !m_poll.isActive()) {
+        if (watched == m_window && event->type() == QEvent::Show) {
             m_window->removeEventFilter(this);
             m_since.start();
             m_poll.start();
@@ -81,6 +81,18 @@ void placeByFrame(QWidget *window, std::function<void()> place)
     place();
     if (!window->isVisible())
         new FramePlacer(window, std::move(place));
+}
+
+void centreByFrame(QWidget *window)
+{
+    placeByFrame(window, [window] { centre(window); });
+}
+
+void placeBesideByFrame(QWidget *window, const QWidget *owner, double gapTwips)
+{
+    const double left = screen::left(owner);
+    const double top = screen::top(owner);
+    placeByFrame(window, [window, left, top, gapTwips] { move(window, left + width(window) + gapTwips, top); });
 }
 
 int toPx(double twips)

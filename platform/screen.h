@@ -40,6 +40,11 @@ void centre(QWidget *w);
 // so a placement by the outer frame needs that second go. place must measure
 // the window afresh each time; without a frame the first go stands.
 void placeByFrame(QWidget *window, std::function<void()> place);
+// The two placements made that way: centred on the screen, and against the
+// right edge of an owner (its left edge is the owner's left + the window's own
+// width + gapTwips, the owner's top its top), as the owner stands now.
+void centreByFrame(QWidget *window);
+void placeBesideByFrame(QWidget *window, const QWidget *owner, double gapTwips);
 
 // Sizes an auto-size label to its text and centres it across the window's outer width.
 void centreAcross(QWidget *label, const QWidget *window);

@@ -100,7 +100,7 @@ Form2::Form2()
 
 void Form2::onLoad()
 {
-    screen::placeByFrame(this, [this] { screen::centre(this); });
+    screen::centreByFrame(this);
     const QString stored = settings::read(keys::Ensoba);
     const QString u = unit();
     if (!stored.isEmpty()) {

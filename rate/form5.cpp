@@ -38,10 +38,7 @@ Form5::Form5()
 void Form5::onLoad()
 {
     // Against the rate window as it stands now; it does not follow it later.
-    const Form2 *rate = windows::get<Form2>();
-    const double left = screen::left(rate);
-    const double top = screen::top(rate);
-    screen::placeByFrame(this, [this, left, top] { screen::move(this, left + screen::width(this) + 1650, top); });
+    screen::placeBesideByFrame(this, windows::get<Form2>(), 1650);
 }
 
 void Form5::onUnload()
