@@ -15,7 +15,7 @@ namespace settings {
 // XDG_CONFIG_HOME, else .config in an absolute HOME. With neither there is no
 // store: reads give the defaults and every save fails.
 void useUserFolder();
-// Puts the store under folder instead (tests), forgetting unsaved values.
+// Puts the store under folder instead (tests).
 void useFolder(const QString &folder);
 
 // The stored text; an absent key gives the key's fallback, or the one given.
@@ -27,14 +27,17 @@ QString readSingle(const Key &key, float fallback); // fallback as single-precis
 bool contains(const Key &key);
 
 // False when the value could not be made durable; the failure handler
-// (if any) has then been told. The value is kept all the same: reads see it,
-// and the next save that succeeds writes it too. A store whose file is not
-// a regular file, or whose lock stays taken for two seconds, fails the save.
+// (if any) has then been told. A failed save changes nothing: not the disk,
+// not what a later read gives, and nothing of it is written later. A store
+// whose file is not a regular file, whose lock another copy holds for two
+// seconds, or whose lock cannot be made at all, fails the save.
 bool save(const Key &key, const QString &value);
 
 // Path of the backing file where the store is a file (empty elsewhere, and
-// when there is no store).
+// when there is no store); nativeFilePath() is its bytes as the file system
+// has them, which a home whose name is not UTF-8 needs.
 QString filePath();
+QByteArray nativeFilePath();
 
 // Called once for each save that fails.
 void setSaveFailureHandler(std::function<void()> handler);

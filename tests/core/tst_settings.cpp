@@ -128,8 +128,8 @@ private Q_SLOTS:
         settings::useFolder(QStringLiteral("/proc/kibora-test"));
         QVERIFY(!settings::save(keys::Ensoba, QStringLiteral("110")));
         QCOMPARE(reported, 1);
-        // Kept in memory (the stuck-lock cases show it reaching the disk later).
-        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
+        // A failed save changes nothing, not even what this copy reads.
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QString());
         QVERIFY(!settings::save(keys::Tuka, QStringLiteral("ユーロ")));
         QCOMPARE(reported, 2);
     }

@@ -1,6 +1,7 @@
 #include "auxiliary/form4.h"
 #include "auxiliary/form7.h"
 #include "calculator/form1.h"
+#include "core/inifile.h"
 #include "core/settings.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
@@ -149,10 +150,9 @@ private Q_SLOTS:
         file.close();
         QMap<QString, QString> before;
         QString why;
-        QSettings raw(path, QSettings::IniFormat);
-        for (const QString &k : raw.allKeys())
-            if (k.startsWith(QStringLiteral("Setting/")) && raw.value(k).metaType().id() == QMetaType::QString)
-                before.insert(k.mid(8), raw.value(k).toString());
+        // A store that is not text is kept aside whole; the new one starts empty.
+        if (inifile::isText(content))
+            QVERIFY2(storecheck::readGroup(path, &before, &why), qPrintable(why));
 
         exercise();
 
@@ -160,6 +160,12 @@ private Q_SLOTS:
         QVERIFY2(storecheck::readGroup(path, &after, &why), qPrintable(why));
         const QStringList faults = storecheck::judgeChanges(before, after);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        // Bytes that were not text are kept whole beside the new store.
+        if (!inifile::isText(content)) {
+            QFile kept(path + QStringLiteral(".unreadable"));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), content);
+        }
         // The run did write: the position is always saved on closing.
         QVERIFY(after.contains(QLatin1String(keys::Tp.name)) && after.contains(QLatin1String(keys::Lf.name)));
     }

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -67,6 +68,55 @@ class TestStorePlaces : public QObject
         owner->setProcessEnvironment(env);
         owner->start(QStringLiteral(STORE_TOOL), {QStringLiteral("hold-lock")});
         return owner->waitForReadyRead(10000) && owner->readAllStandardOutput().trimmed() == "locked";
+    }
+
+    // The store tool as another copy would run it, on this test's store, as
+    // nobody when asked (root only); its exit code, output and error text.
+    struct Run {
+        int code = -1;
+        QString out;
+        QString err;
+        qint64 ms = 0;
+    };
+    Run tool(const QStringList &args, bool asNobody = false, const QString &configHome = QString()) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.isEmpty() ? f.dir->path() : configHome);
+        p.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        if (asNobody)
+            p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                           QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)}
+                                                   + args);
+        else
+            p.start(QStringLiteral(STORE_TOOL), args);
+        Run r;
+        if (!p.waitForFinished(20000))
+            return r;
+        r.ms = t.elapsed();
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    static bool canBeNobody() { return ::geteuid() == 0 && QFileInfo::exists(QStringLiteral("/usr/bin/setpriv")); }
+    static uid_t nobodyUid() { return 65534; }
+    static gid_t nogroupGid() { return 65534; }
+    // Where nobody may reach: the test folder itself is root's 0700.
+    QString shared(const QString &name) const
+    {
+        ::chmod(name_(f.dir->path()).constData(), 0755);
+        const QString p = beside(name);
+        QDir().mkpath(p);
+        return p;
+    }
+    static QByteArray name_(const QString &p) { return QFile::encodeName(p); }
+    static QByteArray bytes(const QString &p)
+    {
+        QFile file(p);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
     }
 
     // Saves, and how long it took.
@@ -173,22 +223,26 @@ private Q_SLOTS:
             QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("100"));
     }
 
-    // A lock that cannot be taken fails that save within about two seconds; the
-    // value is kept and goes to disk with the next save that succeeds.
+    // A lock that another live copy holds is waited for, two seconds at most; one
+    // that is no lock file at all fails the save at once. Either way the failed
+    // value is gone: not read back, and not written by the next save.
     void stuckLock_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("lock is a folder") << "folder";
-        QTest::newRow("lock is a dangling symlink") << "dangling";
-        QTest::newRow("lock is a symlink loop") << "loop";
-        QTest::newRow("lock of another host") << "host";
-        QTest::newRow("empty lock file") << "empty";
-        QTest::newRow("owner stopped while holding it") << "stopped";
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("lock is a folder") << "folder" << false;
+        QTest::newRow("lock is a dangling symlink") << "dangling" << false;
+        QTest::newRow("lock is a symlink loop") << "loop" << false;
+        QTest::newRow("lock of another host") << "host" << true;
+        QTest::newRow("empty lock file") << "empty" << true;
+        QTest::newRow("owner stopped while holding it") << "stopped" << true;
     }
     void stuckLock()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, waits);
         QVERIFY(settings::save(keys::Tuka, QStringLiteral("ユーロ")));
+        QVERIFY(settings::save(keys::Ensoba, QStringLiteral("100")));
         const QString lock = path() + QStringLiteral(".lock");
         QProcess owner;
         if (kind == "folder") {
@@ -208,10 +262,13 @@ private Q_SLOTS:
 
         qint64 ms = 0;
         QVERIFY(!timedSave(keys::Ensoba, QStringLiteral("110.5"), &ms));
-        QVERIFY2(ms >= 1500 && ms < 3500, qPrintable(QString::number(ms)));
+        if (waits)
+            QVERIFY2(ms >= 1500 && ms < 3500, qPrintable(QString::number(ms)));
+        else
+            QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
         QCOMPARE(reported, 1);
-        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110.5"));
-        QCOMPARE(onDisk(path(), keys::Ensoba), QString());
+        QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("100"));
+        QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("100"));
 
         if (kind == "stopped") {
             ::kill(pid_t(owner.processId()), SIGKILL);
@@ -222,10 +279,238 @@ private Q_SLOTS:
         }
         QVERIFY(timedSave(keys::Opt, QStringLiteral("0"), &ms));
         QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
-        QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("110.5"));
+        QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("100"));
         QCOMPARE(onDisk(path(), keys::Opt), QStringLiteral("0"));
         QCOMPARE(onDisk(path(), keys::Tuka), QStringLiteral("ユーロ"));
         QCOMPARE(reported, 1);
+    }
+
+    // Copy A fails to save while copy B holds the lock; B then saves a rate of
+    // its own. A's next save (of something else) must not bring 111 back.
+    void failedSaveNeverComesBack()
+    {
+        QVERIFY(settings::save(keys::Ensoba, QStringLiteral("100")));
+        QProcess holder;
+        QVERIFY(startLockHolder(&holder));
+        qint64 ms = 0;
+        QVERIFY(!timedSave(keys::Ensoba, QStringLiteral("111"), &ms));
+        QVERIFY2(ms < 3500, qPrintable(QString::number(ms)));
+        QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("100"));
+        ::kill(pid_t(holder.processId()), SIGKILL);
+        QVERIFY(holder.waitForFinished(5000));
+        const Run b = tool({QStringLiteral("save"), QStringLiteral("Ensoba"), QStringLiteral("122")});
+        QCOMPARE(b.code, 0);
+        QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("122"));
+        QVERIFY(timedSave(keys::Opt, QStringLiteral("0"), &ms));
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("122"));
+        QCOMPARE(tool({QStringLiteral("read"), QStringLiteral("Ensoba")}).out, QStringLiteral("122"));
+        QCOMPARE(reported, 1);
+    }
+
+    // A lock that cannot be made at all is not waited for.
+    void lockCannotBeMade()
+    {
+        write(path(), "[Setting]\nEnsoba=100\n");
+        const QByteArray before = bytes(path());
+        if (::geteuid() != 0) {
+            QCOMPARE(::chmod(name(folder()).constData(), 0500), 0);
+            qint64 ms = 0;
+            QVERIFY(!timedSave(keys::Ensoba, QStringLiteral("110"), &ms));
+            ::chmod(name(folder()).constData(), 0700);
+            QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+        } else {
+            // Root writes anywhere: the read-only folder is nobody's.
+            if (!canBeNobody())
+                QSKIP("root without setpriv cannot make a folder it may not write");
+            const QString home = shared(QStringLiteral("ro-home"));
+            const QString store = home + QStringLiteral("/Kibora/Kibora.conf");
+            write(store, "[Setting]\nEnsoba=100\n", 0644);
+            for (const QString &p : {home, home + QStringLiteral("/Kibora"), store})
+                QCOMPARE(::chown(name(p).constData(), nobodyUid(), nogroupGid()), 0);
+            ::chmod(name(home + QStringLiteral("/Kibora")).constData(), 0500);
+            const Run r = tool({QStringLiteral("save"), QStringLiteral("Ensoba"), QStringLiteral("110")}, true, home);
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.ms < 500, qPrintable(QString::number(r.ms)));
+            QCOMPARE(bytes(store), before);
+        }
+        QCOMPARE(bytes(path()), before);
+    }
+
+    // Another user's folder, or another user's symlink as the store, leads
+    // somewhere this user did not choose: never read, never written.
+    void anotherUsersStoreIsNotUsed_data()
+    {
+        QTest::addColumn<bool>("foreignFolder");
+        QTest::newRow("folder of another user, symlink to the victim") << true;
+        QTest::newRow("own folder, symlink of another user") << false;
+    }
+    void anotherUsersStoreIsNotUsed()
+    {
+        QFETCH(bool, foreignFolder);
+        if (!canBeNobody())
+            QSKIP("needs root (and setpriv) to make a folder of another user and run as nobody");
+        const QString victim = shared(QStringLiteral("victim")) + QStringLiteral("/precious.conf");
+        write(victim, "[Setting]\nEnsoba=100\n", 0666);
+        const QString xdg = shared(QStringLiteral("world"));
+        ::chmod(name(xdg).constData(), 01777);
+        const QString folder = xdg + QStringLiteral("/Kibora");
+        QVERIFY(QDir().mkpath(folder));
+        if (!foreignFolder)
+            QCOMPARE(::chown(name(folder).constData(), nobodyUid(), nogroupGid()), 0);
+        QVERIFY(QFile::link(victim, folder + QStringLiteral("/Kibora.conf"))); // made by root, the other user
+        const QByteArray before = bytes(victim);
+        QElapsedTimer t;
+        t.start();
+        const Run read = tool({QStringLiteral("read"), QStringLiteral("Ensoba")}, true, xdg);
+        const Run save = tool({QStringLiteral("save"), QStringLiteral("Ensoba"), QStringLiteral("1")}, true, xdg);
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(read.out, QStringLiteral("<absent>"));
+        QCOMPARE(save.code, 1);
+        QCOMPARE(bytes(victim), before);
+        QVERIFY(S_ISLNK(lstatOf(folder + QStringLiteral("/Kibora.conf")).st_mode));
+    }
+
+    // sudo with the user's HOME: root writes the user's store, which stays the user's.
+    void rootKeepsTheUsersOwner_data()
+    {
+        QTest::addColumn<bool>("folderThere");
+        QTest::newRow("store there") << true;
+        QTest::newRow("store folder made by root") << false;
+    }
+    void rootKeepsTheUsersOwner()
+    {
+        QFETCH(bool, folderThere);
+        if (::geteuid() != 0)
+            QSKIP("only root can write a store another user owns");
+        const QString config = shared(QStringLiteral("user-config"));
+        QCOMPARE(::chown(name(config).constData(), nobodyUid(), nogroupGid()), 0);
+        const QString store = config + QStringLiteral("/Kibora/Kibora.conf");
+        if (folderThere) {
+            write(store, "[Setting]\nEnsoba=100\n", 0600);
+            QCOMPARE(::chown(name(store).constData(), nobodyUid(), nogroupGid()), 0);
+            QCOMPARE(::chown(name(config + QStringLiteral("/Kibora")).constData(), nobodyUid(), nogroupGid()), 0);
+        }
+        settings::useFolder(config);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(settings::save(keys::Tuka, QStringLiteral("ユーロ")));
+        QVERIFY(t.elapsed() < 1000);
+        for (const QString &p : {store, config + QStringLiteral("/Kibora")}) {
+            QCOMPARE(lstatOf(p).st_uid, nobodyUid());
+            QCOMPARE(lstatOf(p).st_gid, nogroupGid());
+        }
+        QCOMPARE(mode(store), 0600);
+        if (canBeNobody()) // and the user can go on using it
+            QCOMPARE(tool({QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("0")}, true, config).code, 0);
+    }
+
+    // A hard-linked store becomes a file of its own; the other name is untouched.
+    void hardLinkedStore()
+    {
+        write(path(), "[Setting]\nEnsoba=100\n", 0644);
+        const QString other = beside(QStringLiteral("other-name.conf"));
+        QCOMPARE(::link(name(path()).constData(), name(other).constData()), 0);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(settings::save(keys::Tuka, QStringLiteral("ユーロ")));
+        QVERIFY(t.elapsed() < 1000);
+        QCOMPARE(mode(other), 0644);
+        QCOMPARE(bytes(other), QByteArray("[Setting]\nEnsoba=100\n"));
+        QCOMPARE(mode(path()), 0600);
+        QCOMPARE(onDisk(path(), keys::Tuka), QStringLiteral("ユーロ"));
+        QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("100"));
+    }
+
+    // A store that is not UTF-8 text reads as the defaults; its bytes are kept
+    // beside it, once, before a new store is written.
+    void storeThatIsNotText_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QString text = QStringLiteral("[Setting]\nEnsoba=100\nTuka=ユーロ\n");
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QTest::newRow("invalid UTF-8 line") << QByteArray("[Setting]\nEnsoba=100\nTuka=\xa5\xc9\xa5\xeb\n");
+    }
+    void storeThatIsNotText()
+    {
+        QFETCH(QByteArray, content);
+        write(path(), content);
+        QCOMPARE(tool({QStringLiteral("read"), QStringLiteral("Tuka")}).out, QStringLiteral("<absent>"));
+        const Run first = tool({QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("0")});
+        QCOMPARE(first.code, 0);
+        QVERIFY2(first.ms < 1000, qPrintable(QString::number(first.ms)));
+        QCOMPARE(first.err.count(QStringLiteral(".unreadable")), 1);
+        QCOMPARE(bytes(path() + QStringLiteral(".unreadable")), content);
+        QCOMPARE(bytes(path()), QByteArray("[Setting]\nOpt=0\n"));
+        const Run second = tool({QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("1")});
+        QCOMPARE(second.code, 0);
+        QCOMPARE(second.err, QString());
+        QCOMPARE(bytes(path() + QStringLiteral(".unreadable")), content);
+    }
+
+    // Texts that look like QSettings' typed forms are texts: read as they
+    // stand, and their lines untouched by a save of another key.
+    void atFormsStayText_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("@Rect") << QByteArray("Tuka=@Rect(1 2 3 4)") << QStringLiteral("@Rect(1 2 3 4)");
+        QTest::newRow("@Invalid") << QByteArray("M1=@Invalid()") << QStringLiteral("@Invalid()");
+        QTest::newRow("@ByteArray") << QByteArray("M0=@ByteArray(abc)") << QStringLiteral("@ByteArray(abc)");
+        QTest::newRow("@@") << QByteArray("M2=@@x") << QStringLiteral("@@x");
+        QTest::newRow("@Variant") << QByteArray("M3=@Variant(\\0\\0\\0\\x7f)") << QStringLiteral("@Variant(\0\0\0\x7f)");
+    }
+    void atFormsStayText()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        const QByteArray content = "[Setting]\n" + line + "\nEnsoba=100\n";
+        write(path(), content);
+        const Key *key = keys::find(line.left(line.indexOf('=')).constData());
+        QVERIFY(key);
+        QCOMPARE(settings::read(*key), text);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(settings::save(keys::Opt, QStringLiteral("0")));
+        QVERIFY(t.elapsed() < 1000);
+        QCOMPARE(bytes(path()), content + "Opt=0\n");
+        QCOMPARE(settings::read(*key), text);
+        // And written by the program, it comes back the same.
+        QVERIFY(settings::save(keys::Tuka, text));
+        QCOMPARE(settings::read(keys::Tuka), text);
+    }
+
+    // A home whose name is not UTF-8 (EUC-JP here) keeps its store where it is.
+    void homeNameNotUtf8()
+    {
+        const QByteArray home = name(f.dir->path()) + "/\xa5\xad\xa5\xdc\xa5\xe9";
+        QCOMPARE(::mkdir(home.constData(), 0700), 0);
+        const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray oldHome = qgetenv("HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home);
+        settings::useUserFolder();
+        const bool saved = settings::save(keys::Tuka, QStringLiteral("ユーロ"));
+        const QString read = settings::read(keys::Tuka);
+        const QByteArray where = settings::nativeFilePath();
+        qputenv("XDG_CONFIG_HOME", oldXdg);
+        qputenv("HOME", oldHome);
+        QVERIFY(saved);
+        QCOMPARE(read, QStringLiteral("ユーロ"));
+        QCOMPARE(where, home + "/.config/Kibora/Kibora.conf");
+        struct stat st {};
+        QCOMPARE(::stat(where.constData(), &st), 0);
+        // Nothing beside the home (no folder with U+FFFD in its name).
+        QList<QByteArray> entries;
+        if (DIR *d = ::opendir(name(f.dir->path()).constData())) {
+            while (const dirent *e = ::readdir(d))
+                entries << QByteArray(e->d_name);
+            ::closedir(d);
+        }
+        entries.removeAll("Kibora");
+        entries.removeAll(".");
+        entries.removeAll("..");
+        QCOMPARE(entries, QList<QByteArray>{home.mid(home.lastIndexOf('/') + 1)});
     }
 
     void deadOwnersLockIsClearedAtOnce()

@@ -1,12 +1,12 @@
 #include "support/storecheck.h"
 
+#include "core/inifile.h"
 #include "core/keys.h"
 #include "core/numtext.h"
 #include "core/rules.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <cstring>
 
@@ -15,23 +15,21 @@ namespace storecheck {
 bool readGroup(const QString &path, QMap<QString, QString> *out, QString *why)
 {
     out->clear();
-    if (!QFile::exists(path))
+    QFile file(path);
+    if (!file.exists())
         return true;
-    QSettings s(path, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError) {
-        *why = QStringLiteral("the file does not parse");
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("the file cannot be read");
         return false;
     }
-    const QStringList keys = s.allKeys();
-    for (const QString &k : keys) {
-        const QVariant v = s.value(k);
-        if (v.metaType().id() != QMetaType::QString) {
-            *why = QStringLiteral("%1 holds a %2, not text").arg(k, QString::fromLatin1(v.metaType().name()));
-            return false;
-        }
-        if (k.startsWith(QStringLiteral("Setting/")))
-            out->insert(k.mid(8), v.toString());
+    const QByteArray content = file.readAll();
+    if (!inifile::isText(content)) {
+        *why = QStringLiteral("the file is not UTF-8 text");
+        return false;
     }
+    for (const Key &k : keys::all)
+        if (const auto v = inifile::value(content, QStringLiteral("Setting"), QString::fromLatin1(k.name)))
+            out->insert(QString::fromLatin1(k.name), *v);
     return true;
 }
 

@@ -1,0 +1,132 @@
+#include "core/inifile.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The store's text: read as Qt's INI reader reads it, bar the @ forms, and
+// changed one line at a time.
+class TestIniFile : public QObject
+{
+    Q_OBJECT
+
+    static std::optional<QString> tuka(const QByteArray &content)
+    {
+        return inifile::value(content, u"Setting", u"Tuka");
+    }
+
+private Q_SLOTS:
+    void reads_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected"); // "<absent>" for none
+        QTest::newRow("plain") << "[Setting]\nTuka=ユーロ\n"_ba << u"ユーロ"_s;
+        QTest::newRow("blanks around") << "[Setting]\n  Tuka  =  ドル  \n"_ba << u"ドル"_s;
+        QTest::newRow("quoted blanks kept") << "[Setting]\nTuka=\" ドル \"\n"_ba << u" ドル "_s;
+        QTest::newRow("comma is text") << "[Setting]\nTuka=a, b\n"_ba << u"a, b"_s;
+        QTest::newRow("quoted comma") << "[Setting]\nTuka=\"a,b\"\n"_ba << u"a,b"_s;
+        QTest::newRow("escapes") << "[Setting]\nTuka=a\\\\b\\\"c\\td\\x41\\101\n"_ba << u"a\\b\"c\tdAA"_s;
+        QTest::newRow("comment after") << "[Setting]\nTuka=ドル ; a note\n"_ba << u"ドル"_s;
+        QTest::newRow("semicolon in quotes") << "[Setting]\nTuka=\"a;b\"\n"_ba << u"a;b"_s;
+        QTest::newRow("comment line") << "[Setting]\n;Tuka=x\nTuka=y\n"_ba << u"y"_s;
+        QTest::newRow("carried over a break") << "[Setting]\nTuka=ab\\\ncd\n"_ba << u"abcd"_s;
+        QTest::newRow("CRLF") << "[Setting]\r\nTuka=ドル\r\nOpt=1\r\n"_ba << u"ドル"_s;
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF[Setting]\nTuka=ドル\n"_ba << u"ドル"_s;
+        QTest::newRow("last line wins") << "[Setting]\nTuka=a\n[Other]\nTuka=b\n[Setting]\nTuka=c\n"_ba << u"c"_s;
+        QTest::newRow("other group only") << "[Other]\nTuka=b\n"_ba << u"<absent>"_s;
+        QTest::newRow("escaped key") << "[Setting]\n%54uka=x\n"_ba << u"x"_s;
+        QTest::newRow("@Rect is text") << "[Setting]\nTuka=@Rect(1 2 3 4)\n"_ba << u"@Rect(1 2 3 4)"_s;
+        QTest::newRow("@Invalid is text") << "[Setting]\nTuka=@Invalid()\n"_ba << u"@Invalid()"_s;
+        QTest::newRow("@@ is text") << "[Setting]\nTuka=@@x\n"_ba << u"@@x"_s;
+        QTest::newRow("no end of line") << "[Setting]\nTuka=ドル"_ba << u"ドル"_s;
+        QTest::newRow("empty value") << "[Setting]\nTuka=\n"_ba << u""_s;
+        QTest::newRow("line without =") << "[Setting]\nnonsense\nTuka=x\n"_ba << u"x"_s;
+    }
+    void reads()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QCOMPARE(tuka(content).value_or(u"<absent>"_s), expected);
+    }
+
+    void text_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("text");
+        QTest::newRow("UTF-8") << "[Setting]\nTuka=ドル\n"_ba << true;
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF[Setting]\n"_ba << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        const QString s = u"[Setting]\nTuka=x\n"_s;
+        QTest::newRow("UTF-16 with mark") << "\xFF\xFE"_ba + QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2)
+                                          << false;
+        QTest::newRow("UTF-16 without mark") << QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2) << false;
+        QTest::newRow("one broken line") << "[Setting]\nTuka=\xff\xfe\nOpt=1\n"_ba << false;
+        QTest::newRow("EUC-JP") << "[Setting]\nTuka=\xa5\xc9\xa5\xeb\n"_ba << false;
+    }
+    void text()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, text);
+        QCOMPARE(inifile::isText(content), text);
+    }
+
+    // A change touches its own line and nothing else.
+    void changes_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("empty file") << QByteArray() << "[Setting]\nTuka=ユーロ\n"_ba;
+        QTest::newRow("line rewritten") << "; mine\n[Setting]\nOpt=1\nTuka=ドル ; note\nEnsoba=1\n"_ba
+                                        << "; mine\n[Setting]\nOpt=1\nTuka=ユーロ; note\nEnsoba=1\n"_ba;
+        QTest::newRow("added to its group") << "[Setting]\nOpt=1\n\n[Other]\nx=@Rect(1 2 3 4)\n"_ba
+                                            << "[Setting]\nOpt=1\nTuka=ユーロ\n\n[Other]\nx=@Rect(1 2 3 4)\n"_ba;
+        QTest::newRow("group added") << "[Other]\nx=1"_ba << "[Other]\nx=1\n\n[Setting]\nTuka=ユーロ\n"_ba;
+        QTest::newRow("CRLF kept") << "[Setting]\r\nOpt=1\r\n"_ba << "[Setting]\r\nOpt=1\r\nTuka=ユーロ\r\n"_ba;
+        QTest::newRow("last of two rewritten") << "[Setting]\nTuka=a\nTuka=b\n"_ba << "[Setting]\nTuka=a\nTuka=ユーロ\n"_ba;
+        QTest::newRow("carried-over line") << "[Setting]\nTuka=a\\\nb\nOpt=1\n"_ba << "[Setting]\nTuka=ユーロ\nOpt=1\n"_ba;
+        QTest::newRow("mark kept") << "\xEF\xBB\xBF"_ba << "\xEF\xBB\xBF[Setting]\nTuka=ユーロ\n"_ba;
+    }
+    void changes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QCOMPARE(inifile::withValue(before, u"Setting", u"Tuka", u"ユーロ"_s), after);
+    }
+
+    // Whatever the text, it comes back as it was, from this reader and, where
+    // Qt does not take it for one of its own forms, from Qt's.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << u"ユーロ"_s;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks around") << u"  a b  "_s;
+        QTest::newRow("INI specials") << u"a=b;c,d\"e\\f"_s;
+        QTest::newRow("controls") << u"a\nb\tc\x01" "d\x7f"_s;
+        QTest::newRow("NUL then hex digit") << QString(QChar(0)) + u"1a"_s;
+        QTest::newRow("@ forms") << u"@Rect(1 2 3 4)"_s;
+        QTest::newRow("emoji") << u"💴"_s;
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u"x"_s;
+        QTest::newRow("brackets") << u"[Setting]"_s;
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, value);
+        const QByteArray content = inifile::withValue(QByteArray(), u"Setting", u"Tuka", value);
+        QCOMPARE(tuka(content).value_or(u"<absent>"_s), value);
+        if (value.startsWith(u'@'))
+            return;
+        QTemporaryDir dir;
+        QFile file(dir.filePath(u"k.conf"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QSettings qt(file.fileName(), QSettings::IniFormat);
+        QCOMPARE(qt.value(u"Setting/Tuka"_s).toString(), value);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

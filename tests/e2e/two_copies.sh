@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Two real copies on one store. Copy A fails to save a rate while the lock is
+# held; copy B then saves its own; A's later saves never bring A's rate back.
+#   two_copies.sh KIBORA STORE_TOOL
+set -euo pipefail
+kibora=$1
+store_tool=$2
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/Kibora" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+if [ -z "${KIBORA_E2E_INNER:-}" ]; then
+  KIBORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
+fi
+. "$(dirname "$0")/common.sh"
+
+conf=$XDG_CONFIG_HOME/Kibora/Kibora.conf
+printf '[Setting]\nEnsoba=100\nTp=1000\nLf=1000\n' >"$conf"
+rate_is() {
+  grep -qx "Ensoba=$1" "$conf" || { echo "$2: the store holds $(grep Ensoba "$conf"), not $1" >&2; exit 1; }
+}
+
+"$kibora" >"$work/a.log" 2>&1 &
+a=$!
+pids+=("$a")
+focus_window "$(wait_window_of "$a" 相場変更)"
+xdotool key Escape
+main_a=$(wait_window_of "$a" キボラ)
+
+# Another copy stopped in the middle of a save.
+"$store_tool" hold-lock >"$work/holder.log" &
+holder=$!
+disown "$holder"
+pids+=("$holder")
+for _ in $(seq 100); do grep -q locked "$work/holder.log" && break; sleep 0.05; done
+
+focus_window "$main_a"
+xdotool key ctrl+b
+focus_window "$(wait_window_of "$a" 相場変更)"
+xdotool type --delay 30 111
+xdotool key Return
+focus_window "$(wait_window_of "$a" エラー)"
+kill -9 "$holder"
+xdotool key Return
+wait_window_of "$a" キボラ >/dev/null
+rate_is 100 "after A's failed save"
+
+"$kibora" >"$work/b.log" 2>&1 &
+b=$!
+pids+=("$b")
+focus_window "$(wait_window_of "$b" 相場変更)"
+xdotool type --delay 30 122
+xdotool key Return
+main_b=$(wait_window_of "$b" キボラ)
+rate_is 122 "after B's save"
+
+# A saves again (its position and unit, on closing): 111 stays dead.
+focus_window "$main_a"
+xdotool key ctrl+e
+for _ in $(seq 100); do kill -0 "$a" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$a" 2>/dev/null || { echo "copy A did not end on Ctrl+E" >&2; exit 1; }
+rate_is 122 "after A closed"
+focus_window "$main_b"
+xdotool key ctrl+e
+for _ in $(seq 100); do kill -0 "$b" 2>/dev/null || break; sleep 0.1; done
+rate_is 122 "after B closed"
+echo "e2e two copies: passed"
