@@ -4,6 +4,7 @@
 #include "core/numtext.h"
 #include "core/settings.h"
 #include "platform/dialogs.h"
+#include "platform/keyfilter.h"
 #include "platform/screen.h"
 
 #include <QLabel>
@@ -97,7 +98,7 @@ void Form7::onLoad()
         Label1->setText(QStringLiteral("円の金額を入力"));
     else if (opt == 0)
         Label1->setText(settings::read(keys::Tuka, QString::fromUtf8(keys::keypadUnitFallback)) + QStringLiteral("の金額を入力"));
-    screen::centreAcross(Label1, this);
+    screen::centreAcrossByFrame(Label1, this);
     Command2->setFocus();
 }
 
@@ -153,13 +154,33 @@ void Form7::onCommand7Click()
 void Form7::setPrompt(const QString &text)
 {
     Label1->setText(text);
-    screen::centreAcross(Label1, this);
+    screen::centreAcrossByFrame(Label1, this);
+}
+
+bool Form7::event(QEvent *e)
+{
+    // Shortcuts of the main window work here too (a tool window shares its
+    // owner's), but an access key of this window's own is taken as a key
+    // press here first: Alt+H converts rather than opening ヘルプ(&H).
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(e);
+        if (QKeySequence(key->keyCombination()) == QKeySequence::mnemonic(Command2->text())) {
+            key->accept();
+            return true;
+        }
+    }
+    return Form<QWidget>::event(e);
 }
 
 void Form7::keyPressEvent(QKeyEvent *e)
 {
     // Typing on the keyboard while the keypad is active goes on into the amount box.
-    const QString t = e->text();
+    const QString t = typedText(e);
+    // The keypad's own access key (変換(&H)) is its own, whatever the main window's menus say.
+    if (QKeySequence(e->keyCombination()) == QKeySequence::mnemonic(Command2->text())) {
+        Command2->animateClick();
+        return;
+    }
     if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && t.size() == 1) {
         if (t.front().isDigit() && t.front().unicode() < 128) {
             windows::get<Form1>()->appendToAmount(t);

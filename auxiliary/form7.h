@@ -37,5 +37,6 @@ public:
     QPushButton *Command7;
 
 protected:
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 };

@@ -296,6 +296,13 @@ void Form1::onUnload()
     windows::endProgram(this);
 }
 
+void Form1::showEvent(QShowEvent *e)
+{
+    Form<QMainWindow>::showEvent(e);
+    // Shown again (after the rate window, say): the next key typed is an amount.
+    Text1->setFocus();
+}
+
 void Form1::onText1Change()
 {
     if (Text1->text() == QStringLiteral("0"))

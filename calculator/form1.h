@@ -89,6 +89,7 @@ Q_SIGNALS:
 
 protected:
     void onUnload() override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

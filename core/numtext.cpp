@@ -233,8 +233,8 @@ QString filterCommit(QStringView committed, QStringView currentText, KeyRule rul
     for (QChar c : committed) {
         if (c >= QChar(0xFF10) && c <= QChar(0xFF19))
             c = QChar(u'0' + (c.unicode() - 0xFF10));
-        else if (c == QChar(0xFF0E))
-            c = u'.';
+        else if (c == QChar(0xFF0E) || c == QChar(0x3002) || c == QChar(0xFF61))
+            c = u'.'; // full-width point, and the full stops an input method commits for "."
         const QString key(c);
         if (c.unicode() < 32 || !rule(key, text))
             continue;

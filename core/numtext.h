@@ -47,7 +47,8 @@ bool placeKeyAccepts(QStringView keyText, QStringView currentText);
 using KeyRule = bool (*)(QStringView keyText, QStringView currentText);
 
 // Text committed by an input method, as a filtered box takes it: full-width
-// digits and point become their ASCII forms, and each character then meets
+// digits, the full-width point and the ideographic full stops 。 and ｡
+// become their ASCII forms, and each character then meets
 // the box's key rule in turn, as if typed; the rest is dropped.
 QString filterCommit(QStringView committed, QStringView currentText, KeyRule rule);
 

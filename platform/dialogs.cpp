@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
@@ -22,11 +23,20 @@ QWidget *dialogParent()
     return w && w->isVisible() ? w : nullptr;
 }
 
+// Without a window manager nobody gives the keyboard back when a box closes:
+// the window that opened it takes it again.
+void giveBackKeyboard(const QPointer<QWidget> &opener)
+{
+    if (opener && opener->isVisible())
+        opener->activateWindow();
+}
+
 } // namespace
 
 int QtDialogs::messageBox(const QString &text, const QString &title, MessageStyle style)
 {
-    QMessageBox box(dialogParent());
+    const QPointer<QWidget> opener = dialogParent();
+    QMessageBox box(opener);
     box.setWindowTitle(title);
     box.setText(text);
     switch (style) {
@@ -48,18 +58,23 @@ int QtDialogs::messageBox(const QString &text, const QString &title, MessageStyl
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
         cancel->setText(QStringLiteral("キャンセル"));
-    return box.exec() == QMessageBox::Ok ? Ok : Cancel;
+    const int answer = box.exec() == QMessageBox::Ok ? Ok : Cancel;
+    giveBackKeyboard(opener);
+    return answer;
 }
 
 QString QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &def)
 {
-    QInputDialog box(dialogParent());
+    const QPointer<QWidget> opener = dialogParent();
+    QInputDialog box(opener);
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setTextValue(def);
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("キャンセル"));
-    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
+    const QString answer = box.exec() == QDialog::Accepted ? box.textValue() : QString();
+    giveBackKeyboard(opener);
+    return answer;
 }
 
 void QtDialogs::beep()

@@ -2,6 +2,7 @@
 
 #include "platform/windows.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -45,10 +46,17 @@ protected:
         if (m_closing)
             return;
         m_closing = true;
+        // The window that opened this one gets the keyboard back (without a
+        // window manager nobody else gives it).
+        // (A dialog is hidden before it finishes, so "no window has it" counts too.)
+        const QWidget *active = QApplication::activeWindow();
+        QPointer<QWidget> owner = !active || active == this ? this->parentWidget() : nullptr;
         if (!windows::ending())
             onUnload();
         windows::release(this);
         this->hide();
+        if (owner && owner->isVisible() && !windows::ending())
+            owner->window()->activateWindow();
         this->deleteLater();
     }
 

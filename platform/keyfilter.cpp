@@ -32,20 +32,37 @@ bool isEditingKey(int key)
 
 } // namespace
 
+QString typedText(const QKeyEvent *key)
+{
+    if ((key->modifiers() & Qt::KeypadModifier)
+        && (key->key() == Qt::Key_Comma || key->key() == Qt::Key_Period || key->text() == QStringLiteral(",")))
+        return QStringLiteral(".");
+    return key->text();
+}
+
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_box)
         return false;
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        // Control-key combinations (paste among them) always pass.
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
         // The rule judges characters; editing keys are not typed characters,
         // though Qt gives Delete the text U+007F.
         if (isEditingKey(key->key()))
             return false;
-        return !m_rule(key->text(), m_box->text());
+        // Ctrl combinations type nothing (paste among them): they pass. Alt and
+        // Meta ones do type their text, so that text is judged like any other.
+        const auto mods = key->modifiers();
+        if ((mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const QString text = typedText(key);
+        if (!m_rule(text, m_box->text()))
+            return true;
+        if (text != key->text()) {
+            m_box->insert(text);
+            return true;
+        }
+        return false;
     }
     if (event->type() == QEvent::InputMethod && !m_resending) {
         auto *im = static_cast<QInputMethodEvent *>(event);

@@ -3,8 +3,14 @@
 #include "core/numtext.h"
 
 #include <QObject>
+#include <QString>
 
+class QKeyEvent;
 class QLineEdit;
+
+// The text a key types: the number pad's decimal key is "." on every layout
+// (comma-decimal layouts send "," for it).
+QString typedText(const QKeyEvent *key);
 
 // Judges each key press (and each input-method commit) before the box sees it.
 // Pasted text is not filtered.

@@ -1,9 +1,9 @@
 #include "platform/screen.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -28,7 +28,9 @@ QRect screenRect()
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
-// Watches for the first show, then for the frame to be known.
+// Waits for the first show, then for the frame to be known, by the window's
+// own events (a manager's framing moves the client); gives up after two
+// seconds, when no frame came: nothing around the window to measure.
 class FramePlacer : public QObject
 {
 public:
@@ -36,17 +38,36 @@ public:
         : QObject(window), m_window(window), m_place(std::move(place))
     {
         window->installEventFilter(this);
-        m_poll.setInterval(10);
-        connect(&m_poll, &QTimer::timeout, this, &FramePlacer::check);
+        m_giveUp.setSingleShot(true);
+        m_giveUp.setInterval(2000);
+        connect(&m_giveUp, &QTimer::timeout, this, &QObject::deleteLater);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Show) {
-            m_window->removeEventFilter(this);
-            m_since.start();
-            m_poll.start();
+        if (watched != m_window && watched != m_window->windowHandle())
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!m_giveUp.isActive()) {
+                m_giveUp.start();
+                if (QWindow *handle = m_window->windowHandle())
+                    handle->installEventFilter(this);
+            }
+            // Measured once the show is done with, not inside it.
+            QTimer::singleShot(0, this, &FramePlacer::check);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+            // From the window system only: a move the program makes is not the frame.
+            if (m_giveUp.isActive() && event->spontaneous())
+                check();
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -55,22 +76,25 @@ private:
     void check()
     {
         const QWindow *handle = m_window->windowHandle();
-        if (handle && !handle->frameMargins().isNull()) {
-            m_poll.stop();
-            m_place();
-            deleteLater();
-        } else if (m_since.elapsed() > 2000) {
-            // No frame came: nothing around the window to measure.
-            m_poll.stop();
-            deleteLater();
-        }
+        if (m_done || !handle || handle->frameMargins().isNull())
+            return;
+        m_done = true;
+        m_giveUp.stop();
+        m_place();
+        deleteLater();
     }
 
     QWidget *m_window;
     std::function<void()> m_place;
-    QTimer m_poll;
-    QElapsedTimer m_since;
+    QTimer m_giveUp;
+    bool m_done = false;
 };
+
+void whenFramed(QWidget *window, std::function<void()> again)
+{
+    if (!window->isVisible())
+        new FramePlacer(window, std::move(again));
+}
 
 } // namespace
 
@@ -79,8 +103,7 @@ void placeByFrame(QWidget *window, std::function<void()> place)
     if (!canPlace())
         return;
     place();
-    if (!window->isVisible())
-        new FramePlacer(window, std::move(place));
+    whenFramed(window, std::move(place));
 }
 
 void centreByFrame(QWidget *window)
@@ -159,6 +182,16 @@ void centreAcross(QWidget *label, const QWidget *window)
 {
     label->adjustSize();
     label->move(toPx(width(window) / 2 - toTwips(label->width()) / 2), label->y());
+}
+
+void centreAcrossByFrame(QWidget *label, QWidget *window)
+{
+    centreAcross(label, window);
+    const QPointer<QWidget> l = label;
+    whenFramed(window, [l, window] {
+        if (l)
+            centreAcross(l, window);
+    });
 }
 
 void place(QWidget *control, int left, int top, int width, int height)

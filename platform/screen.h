@@ -46,8 +46,10 @@ void placeByFrame(QWidget *window, std::function<void()> place);
 void centreByFrame(QWidget *window);
 void placeBesideByFrame(QWidget *window, const QWidget *owner, double gapTwips);
 
-// Sizes an auto-size label to its text and centres it across the window's outer width.
+// Sizes an auto-size label to its text and centres it across the window's outer width;
+// ByFrame centres it again once a window manager has framed a window not yet shown.
 void centreAcross(QWidget *label, const QWidget *window);
+void centreAcrossByFrame(QWidget *label, QWidget *window);
 
 // Places a child control from the layout tables.
 void place(QWidget *control, int left, int top, int width, int height);

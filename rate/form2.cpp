@@ -17,6 +17,8 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 
 QString unit()
@@ -90,6 +92,8 @@ Form2::Form2()
     setTabOrder(Command4[4], Check1);
 
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form2::onHScroll1Change);
+    // textEdited comes just before the textChanged of a typed change.
+    connect(Text1, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     connect(Text1, &QLineEdit::textChanged, this, &Form2::onText1Change);
     new KeyFilter(Text1, numtext::numericKeyAccepts);
     connect(Command1, &QPushButton::clicked, this, &Form2::onCommand1Click);
@@ -114,7 +118,7 @@ void Form2::onLoad()
         Command2->setEnabled(false);
         setWindowTitle(QStringLiteral("相場設定"));
         Label5->setText(QStringLiteral("相場を設定します。"));
-        screen::centreAcross(Label5, this);
+        screen::centreAcrossByFrame(Label5, this);
     }
     const QString when = settings::read(keys::Jikoku);
     if (!when.isEmpty())
@@ -125,14 +129,38 @@ void Form2::onLoad()
     Text1->setFocus();
 }
 
+namespace {
+
+QString sliderText(int value)
+{
+    return numtext::singleText(float(value) / float(rules::sliderScale));
+}
+
+// The slider's own text with a decimal still being typed at its end: a point
+// and zeros after a whole number ("110.", "110.0"), or zeros after its
+// decimals ("110.50").
+bool stillTyping(const QString &box, const QString &slider)
+{
+    if (!box.startsWith(slider) || box.size() == slider.size())
+        return false;
+    const QStringView rest = QStringView(box).sliced(slider.size());
+    const bool point = !slider.contains(u'.');
+    if (point && rest.front() != u'.')
+        return false;
+    for (QChar c : rest.sliced(point ? 1 : 0))
+        if (c != u'0')
+            return false;
+    return true;
+}
+
+} // namespace
+
 void Form2::onHScroll1Change()
 {
-    const QString text = numtext::singleText(float(HScroll1->value()) / float(rules::sliderScale));
-    // Moved by the box, which already holds this number ("110." is 110):
-    // writing "110" back would take away the point being typed after.
-    if (m_movedByBox && numtext::toNumber(Text1->text()) == numtext::toNumber(text))
+    // Moved by the box: the box's own change rewrites it, once it knows how.
+    if (m_movedByBox)
         return;
-    Text1->setText(text);
+    Text1->setText(sliderText(HScroll1->value()));
 }
 
 void Form2::onText1Change()
@@ -151,9 +179,17 @@ void Form2::onText1Change()
         Text1->clear();
         return;
     }
+    const bool typed = std::exchange(m_typed, false);
     if (const auto v = numtext::roundInt16(*value * rules::sliderScale)) {
         const QScopedValueRollback movedByBox(m_movedByBox, true);
         HScroll1->setValue(*v);
+    }
+    // The box then holds the slider's text ("0110", " 115 " and "1.2E2" become
+    // 110, 115 and 120), except while a decimal is being typed at its end.
+    const QString own = sliderText(HScroll1->value());
+    if (Text1->text() != own && !(typed && stillTyping(Text1->text(), own))) {
+        Text1->setText(own);
+        return; // that change has done the rest
     }
     const QString storedText = settings::read(keys::Ensoba);
     if (storedText.isEmpty())

@@ -50,4 +50,5 @@ protected:
 
 private:
     bool m_movedByBox = false;
+    bool m_typed = false; // the change now running was typed (or pasted) by the user
 };

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestForm1 : public QObject
 {
     Q_OBJECT
@@ -205,6 +207,31 @@ private Q_SLOTS:
         commit.setCommitString(QStringLiteral("１２あ．５"));
         QApplication::sendEvent(w->Text1, &commit);
         QCOMPARE(w->Text1->text(), QStringLiteral("12.5"));
+    }
+
+    // Mozc in hiragana mode commits 1 . 5 typed one by one as "１", "。", "５".
+    void inputMethodCommits_data()
+    {
+        QTest::addColumn<QStringList>("commits");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("one by one") << QStringList{u"１"_s, u"。"_s, u"５"_s} << "1.5";
+        QTest::newRow("in one go") << QStringList{u"１．５"_s} << "1.5";
+        QTest::newRow("a second full stop") << QStringList{u"１"_s, u"。"_s, u"５"_s, u"｡"_s} << "1.5";
+        QTest::newRow("kana") << QStringList{u"あ"_s} << "";
+    }
+    void inputMethodCommits()
+    {
+        QFETCH(QStringList, commits);
+        QFETCH(QString, box);
+        Fixture::start();
+        Form1 *w = shown();
+        w->Text1->setFocus();
+        for (const QString &c : commits) {
+            QInputMethodEvent commit;
+            commit.setCommitString(c);
+            QApplication::sendEvent(w->Text1, &commit);
+        }
+        QCOMPARE(w->Text1->text(), box);
     }
 
     void enterConvertsFromTheAmountBox()

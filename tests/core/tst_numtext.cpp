@@ -235,6 +235,9 @@ private Q_SLOTS:
         QTest::newRow("kana dropped") << "あ１い" << "" << "1";
         QTest::newRow("kanji dropped") << "円" << "3" << "";
         QTest::newRow("points in one commit") << "1.2.3" << "" << "1.23";
+        QTest::newRow("ideographic full stop") << "。" << "1" << ".";
+        QTest::newRow("half-width full stop") << "｡" << "1" << ".";
+        QTest::newRow("full stop after a point") << "。" << "1.5" << "";
     }
     void inputMethodCommit()
     {

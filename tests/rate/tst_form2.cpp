@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 class TestForm2 : public QObject
@@ -326,6 +328,52 @@ private Q_SLOTS:
         // The slider still writes back a typed number it had to round.
         QVERIFY(Fixture::type(QStringLiteral("59")));
         QCOMPARE(w->Text1->text(), QStringLiteral("110.66"));
+    }
+
+    // What the box ends with, and what OK then saves: the slider's text, but
+    // for a decimal still being typed at its end.
+    void rewrittenBySlider_data()
+    {
+        QTest::addColumn<QString>("how"); // typed, pasted or recalled
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("typed 0110") << "typed" << "0110" << "110";
+        QTest::newRow("typed 00.5") << "typed" << "00.5" << "0.5";
+        QTest::newRow("typed 001") << "typed" << "001" << "1";
+        QTest::newRow("typed 110.") << "typed" << "110." << "110.";
+        QTest::newRow("typed 110.0") << "typed" << "110.0" << "110.0";
+        QTest::newRow("typed 110.50") << "typed" << "110.50" << "110.50";
+        QTest::newRow("typed 110.555") << "typed" << "110.555" << "110.56";
+        QTest::newRow("pasted 0110") << "pasted" << "0110" << "110";
+        QTest::newRow("pasted blanks") << "pasted" << " 115 " << "115";
+        QTest::newRow("pasted exponent") << "pasted" << "1.2E2" << "120";
+        QTest::newRow("recalled 110.") << "recalled" << "110." << "110";
+        QTest::newRow("recalled 0110") << "recalled" << "0110" << "110";
+        QTest::newRow("recalled 110.5") << "recalled" << "110.5" << "110.5";
+    }
+    void rewrittenBySlider()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, box);
+        // The slider already at the number: the box alone differs.
+        Form2 *w = opened(QStringLiteral("110"));
+        if (how == "typed") {
+            w->Text1->clear();
+            f.dialogs.beeps = 0;
+            QTest::keyClicks(w->Text1, text);
+        } else if (how == "pasted") {
+            w->Text1->selectAll();
+            QGuiApplication::clipboard()->setText(text);
+            w->Text1->paste();
+        } else {
+            QVERIFY(settings::save(keys::slots[0], text));
+            w->Command4[0]->click();
+        }
+        QCOMPARE(w->Text1->text(), box);
+        QCOMPARE(f.dialogs.beeps, 0);
+        w->Command1->click();
+        QCOMPARE(settings::read(keys::Ensoba), box);
     }
 
     // Stored and typed text is shown as it stands, never as markup.
