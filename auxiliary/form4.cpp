@@ -1,6 +1,5 @@
 #include "auxiliary/form4.h"
 
-#include "calculator/form1.h"
 #include "core/numtext.h"
 #include "core/rules.h"
 #include "core/settings.h"
@@ -13,8 +12,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-Form4::Form4()
-    : Form<QDialog>(windows::get<Form1>())
+Form4::Form4(QWidget *owner)
+    : Form<QDialog>(owner)
 {
     setWindowTitle(QStringLiteral("位の設定"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -14,7 +14,7 @@ class Form4 : public Form<QDialog>
     Q_OBJECT
 
 public:
-    Form4();
+    explicit Form4(QWidget *owner = nullptr);
 
     void onLoad() override;
     // Shown modal, the slider taking the keyboard.

@@ -1,9 +1,8 @@
 #include "auxiliary/form7.h"
 
-#include "calculator/form1.h"
 #include "core/numtext.h"
 #include "core/settings.h"
-#include "platform/dialogs.h"
+#include "core/texts.h"
 #include "platform/keyfilter.h"
 #include "platform/screen.h"
 
@@ -28,8 +27,8 @@ constexpr DigitKey kDigits[] = {
 
 } // namespace
 
-Form7::Form7()
-    : Form<QWidget>(windows::get<Form1>())
+Form7::Form7(QWidget *owner)
+    : Form<QWidget>(owner)
 {
     setWindowTitle(QStringLiteral("数字入力盤"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -83,21 +82,18 @@ Form7::Form7()
     connect(Command2, &QPushButton::clicked, this, &Form7::onCommand2Click);
     connect(Command6, &QPushButton::clicked, this, &Form7::onCommand6Click);
     connect(Command7, &QPushButton::clicked, this, &Form7::onCommand7Click);
-    connect(windows::get<Form1>(), &Form1::roundingEnabledChanged, this, [this](bool on) {
-        Command6->setEnabled(on);
-        Command7->setEnabled(on);
-    });
 }
 
 void Form7::onLoad()
 {
-    // Against the main window as it stands now; it does not follow it later.
-    screen::placeBesideByFrame(this, windows::get<Form1>(), 2700);
+    // Against its owner as it stands now; it does not follow it later.
+    if (parentWidget())
+        screen::placeBesideByFrame(this, parentWidget(), 2700);
     const auto opt = numtext::toInt16(settings::read(keys::Opt)).value_or(0);
     if (opt == 1)
-        Label1->setText(QStringLiteral("円の金額を入力"));
+        Label1->setText(texts::yenPrompt);
     else if (opt == 0)
-        Label1->setText(settings::read(keys::Tuka, QString::fromUtf8(keys::keypadUnitFallback)) + QStringLiteral("の金額を入力"));
+        Label1->setText(texts::unitPrompt(settings::read(keys::Tuka, QString::fromUtf8(keys::keypadUnitFallback))));
     screen::centreAcrossByFrame(Label1, this);
     Command2->setFocus();
 }
@@ -110,45 +106,43 @@ void Form7::showKeypad()
 
 void Form7::onCommand1Click(int index)
 {
-    windows::get<Form1>()->appendToAmount(Command1[index]->text());
+    Q_EMIT typed(Command1[index]->text());
 }
 
 void Form7::onCommand5Click()
 {
-    Form1 *main = windows::get<Form1>();
-    if (main->amount().contains(QLatin1Char('.')))
-        dialogs().beep();
-    else
-        main->appendToAmount(QStringLiteral("."));
+    Q_EMIT typed(QStringLiteral("."));
 }
 
 void Form7::onCommand4Click()
 {
-    Form1 *main = windows::get<Form1>();
-    if (main->amount().isEmpty())
-        dialogs().beep();
-    else
-        main->setAmount(main->amount().chopped(1));
+    Q_EMIT erased();
 }
 
 void Form7::onCommand3Click()
 {
-    windows::get<Form1>()->setAmount(QString());
+    Q_EMIT cleared();
 }
 
 void Form7::onCommand2Click()
 {
-    windows::get<Form1>()->onCommand1Click();
+    Q_EMIT convertRequested();
 }
 
 void Form7::onCommand6Click()
 {
-    windows::get<Form1>()->applyRounding(rules::Rounding::Cut, false);
+    Q_EMIT cutRequested();
 }
 
 void Form7::onCommand7Click()
 {
-    windows::get<Form1>()->applyRounding(rules::Rounding::Round, false);
+    Q_EMIT roundRequested();
+}
+
+void Form7::setRoundingEnabled(bool on)
+{
+    Command6->setEnabled(on);
+    Command7->setEnabled(on);
 }
 
 void Form7::setPrompt(const QString &text)
@@ -183,7 +177,7 @@ void Form7::keyPressEvent(QKeyEvent *e)
     }
     if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && t.size() == 1) {
         if (t.front().isDigit() && t.front().unicode() < 128) {
-            windows::get<Form1>()->appendToAmount(t);
+            Q_EMIT typed(t);
             return;
         }
         if (t == QStringLiteral(".")) {

@@ -12,12 +12,14 @@ class Form7 : public Form<QWidget>
     Q_OBJECT
 
 public:
-    Form7();
+    explicit Form7(QWidget *owner = nullptr);
 
     void onLoad() override;
     void showKeypad();
     // The prompt, centred across the keypad.
     void setPrompt(const QString &text);
+    // Cut and round follow the owner's rounding commands.
+    void setRoundingEnabled(bool on);
 
     void onCommand1Click(int index); // digit keys
     void onCommand5Click();          // "."
@@ -35,6 +37,15 @@ public:
     QPushButton *Command2;
     QPushButton *Command6;
     QPushButton *Command7;
+
+Q_SIGNALS:
+    // What the keys ask of the amount they type into.
+    void typed(const QString &text); // a digit, or "."
+    void erased();                   // "←"
+    void cleared();                  // "AC"
+    void convertRequested();
+    void cutRequested();
+    void roundRequested();
 
 protected:
     bool event(QEvent *e) override;

@@ -3,10 +3,10 @@
 #include "auxiliary/form4.h"
 #include "auxiliary/form7.h"
 #include "calculator/help.h"
-#include "calculator/texts.h"
 #include "core/numtext.h"
 #include "core/rules.h"
 #include "core/settings.h"
+#include "core/texts.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
 #include "platform/screen.h"
@@ -80,6 +80,32 @@ Form1::Form1()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
+    createControls();
+    createMenus();
+    connectCommands();
+    makeOwnedWindows();
+
+    // One shot at a time, aimed at the next whole second of the clock, so the
+    // line turns with the real second rather than up to a second behind it.
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &Form1::onTimer1Timer);
+    aimClock();
+
+    setFixedSize(centralWidget()->width(), centralWidget()->height() + menuBar()->sizeHint().height());
+    screen::move(this, 4155, 3405);
+}
+
+Form1::~Form1()
+{
+    windows::makeWith<Form2>({});
+    windows::makeWith<Form4>({});
+    windows::makeWith<Form7>({});
+}
+
+void Form1::createControls()
+{
     auto *client = new QWidget(this);
     client->setFixedSize(screen::sizePx(4740, 3120));
     client->installEventFilter(this);
@@ -144,7 +170,10 @@ Form1::Form1()
     setTabOrder(Option1, Command2);
     setTabOrder(Command2, Command3);
     setDefaultButton(Command1);
+}
 
+void Form1::createMenus()
+{
     sosa = menuBar()->addMenu(QStringLiteral("操作(&S)"));
     henkan = sosa->addAction(QStringLiteral("変換(&K)"));
     henkan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
@@ -175,7 +204,10 @@ Form1::Form1()
     helps->addSeparator();
     version = helps->addAction(QStringLiteral("バージョン情報(&A)"));
     m_commands = {henkan, sujinyu, shanyu, shosu, end, sobahen, tanni, jidokin, shitei, help, version};
+}
 
+void Form1::connectCommands()
+{
     // The check mark follows the stored switch, never a click by itself.
     connect(jidokin, &QAction::triggered, this, [this] {
         jidokin->setChecked(!jidokin->isChecked());
@@ -200,17 +232,44 @@ Form1::Form1()
     new KeyFilter(Text1, numtext::numericKeyAccepts);
     Text1->installEventFilter(this);
     Text2->installEventFilter(this);
+}
 
-    // One shot at a time, aimed at the next whole second of the clock, so the
-    // line turns with the real second rather than up to a second behind it.
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &Form1::onTimer1Timer);
-    aimClock();
+void Form1::makeOwnedWindows()
+{
+    windows::makeWith<Form2>([this] {
+        auto *rate = new Form2;
+        connect(rate, &Form2::rateLineChanged, this, &Form1::setRateLine);
+        connect(rate, &Form2::unloaded, this, &Form1::showActive);
+        return rate;
+    });
+    windows::makeWith<Form7>([this] {
+        auto *keypad = new Form7(this);
+        connect(keypad, &Form7::typed, this, &Form1::onKeypadTyped);
+        connect(keypad, &Form7::erased, this, &Form1::onKeypadErased);
+        connect(keypad, &Form7::cleared, Text1, &QLineEdit::clear);
+        connect(keypad, &Form7::convertRequested, this, &Form1::onCommand1Click);
+        connect(keypad, &Form7::cutRequested, this, [this] { applyRounding(rules::Rounding::Cut, false); });
+        connect(keypad, &Form7::roundRequested, this, [this] { applyRounding(rules::Rounding::Round, false); });
+        return keypad;
+    });
+    windows::makeWith<Form4>([this] { return new Form4(this); });
+}
 
-    setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
-    screen::move(this, 4155, 3405);
+void Form1::onKeypadTyped(const QString &text)
+{
+    // Digits go in unfiltered; a second point only beeps.
+    if (text == QStringLiteral(".") && Text1->text().contains(u'.'))
+        dialogs().beep();
+    else
+        Text1->setText(Text1->text() + text);
+}
+
+void Form1::onKeypadErased()
+{
+    if (Text1->text().isEmpty())
+        dialogs().beep();
+    else
+        Text1->setText(Text1->text().chopped(1));
 }
 
 void Form1::onLoad()
@@ -342,30 +401,13 @@ void Form1::setRoundingEnabled(bool on)
     shosu->setEnabled(on);
     Command2->setEnabled(on);
     Command3->setEnabled(on);
-    // The keypad's pair follows through the signal; it is made (hidden) first
-    // if it does not exist, so that it starts from this state.
-    windows::get<Form7>();
-    Q_EMIT roundingEnabledChanged(on);
+    // The keypad's pair too; it is made (hidden) if it does not exist.
+    windows::get<Form7>()->setRoundingEnabled(on);
 }
 
 void Form1::setRateLine(const QString &text)
 {
     Label6->setText(text);
-}
-
-QString Form1::amount() const
-{
-    return Text1->text();
-}
-
-void Form1::setAmount(const QString &text)
-{
-    Text1->setText(text);
-}
-
-void Form1::appendToAmount(const QString &text)
-{
-    Text1->setText(Text1->text() + text);
 }
 
 void Form1::applyRounding(rules::Rounding how, bool colourArrow)
@@ -415,7 +457,7 @@ void Form1::onOption1Click()
 {
     showUnitLabels(settings::read(keys::Tuka));
     settings::save(keys::Opt, QStringLiteral("1"));
-    setKeypadPrompt(QStringLiteral("円の金額を入力"));
+    setKeypadPrompt(texts::yenPrompt);
 }
 
 void Form1::onOption2Click()
@@ -423,7 +465,7 @@ void Form1::onOption2Click()
     const QString unit = settings::read(keys::Tuka);
     showUnitLabels(unit);
     settings::save(keys::Opt, QStringLiteral("0"));
-    setKeypadPrompt(unit + QStringLiteral("の金額を入力"));
+    setKeypadPrompt(texts::unitPrompt(unit));
 }
 
 void Form1::onTanniClick()

@@ -20,6 +20,7 @@ class Form1 : public Form<QMainWindow>
 
 public:
     Form1();
+    ~Form1() override;
 
     void onLoad() override;
 
@@ -32,11 +33,8 @@ public:
     // The one place where the six rounding commands are switched together.
     void setRoundingEnabled(bool on);
 
-    // What the other windows may ask of this one.
+    // The rate line, as the rate window hands it over.
     void setRateLine(const QString &text);
-    QString amount() const;
-    void setAmount(const QString &text);
-    void appendToAmount(const QString &text);
 
     void onOption1Click();
     void onOption2Click();
@@ -83,16 +81,21 @@ public:
     QAction *help;
     QAction *version;
 
-Q_SIGNALS:
-    // The keypad's cut and round follow the main window's four.
-    void roundingEnabledChanged(bool on);
-
 protected:
     void onUnload() override;
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The constructor's steps.
+    void createControls();
+    void createMenus();
+    void connectCommands();
+    // The windows this one opens: made here, their signals connected here.
+    void makeOwnedWindows();
+    void onKeypadTyped(const QString &text);
+    void onKeypadErased();
+
     void onText1Change();
     void onText1Click();
     void onText1DblClick();

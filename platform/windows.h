@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 // Each window exists at most once, known by its type. Touching one that does
 // not exist creates it hidden, running its load step first; closing destroys
 // it, and the next touch builds it afresh.
@@ -20,7 +22,22 @@ QPointer<QWidget> &slot()
     return window;
 }
 
+template <class W>
+std::function<W *()> &maker()
+{
+    static std::function<W *()> make;
+    return make;
+}
+
 } // namespace detail
+
+// How a window type is made from now on: its owner builds it and connects its
+// signals there, whoever touches it first. Empty: a plain new W.
+template <class W>
+void makeWith(std::function<W *()> make)
+{
+    detail::maker<W>() = std::move(make);
+}
 
 // The window, made (hidden, its load step run) if it does not exist.
 template <class W>
@@ -28,7 +45,7 @@ W *get()
 {
     QPointer<QWidget> &window = detail::slot<W>();
     if (!window) {
-        auto *made = new W;
+        W *made = detail::maker<W>() ? detail::maker<W>()() : new W;
         window = made;
         made->onLoad();
     }

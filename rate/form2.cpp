@@ -1,10 +1,9 @@
 #include "rate/form2.h"
 
-#include "calculator/form1.h"
-#include "calculator/texts.h"
 #include "core/numtext.h"
 #include "core/rules.h"
 #include "core/settings.h"
+#include "core/texts.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
 #include "platform/screen.h"
@@ -174,7 +173,8 @@ void Form2::onText1Change()
     }
     const QString u = unit();
     if (*value > rules::rateCeiling) {
-        dialogs().messageBox(QStringLiteral("1") + u + QStringLiteral("=320円までしか計算できません。"),
+        dialogs().messageBox(QStringLiteral("1") + u + QLatin1Char('=') + numtext::generalText(rules::rateCeiling)
+                                 + QStringLiteral("円までしか計算できません。"),
                              QStringLiteral("エラー"), MessageStyle::Exclamation);
         Text1->clear();
         return;
@@ -221,20 +221,20 @@ void Form2::onCommand1Click()
     settings::save(keys::Ensoba, rate);
     settings::save(keys::Jikoku, numtext::dateTimeText(dialogs().now()));
     close();
-    windows::get<Form1>()->setRateLine(texts::rateLine(u, rate));
+    Q_EMIT rateLineChanged(texts::rateLine(u, rate));
 }
 
 void Form2::onCommand2Click()
 {
     close();
-    windows::get<Form1>()->setRateLine(texts::rateLine(unit(), settings::read(keys::Ensoba)));
+    Q_EMIT rateLineChanged(texts::rateLine(unit(), settings::read(keys::Ensoba)));
 }
 
 void Form2::onUnload()
 {
     if (Form5 *panel = windows::existing<Form5>())
         panel->close();
-    windows::get<Form1>()->showActive();
+    Q_EMIT unloaded();
 }
 
 void Form2::onCommand3Click(int index)

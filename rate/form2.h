@@ -32,6 +32,13 @@ public:
     void setSliderValue(int value);
     void panelClosed(); // unticks Check1
 
+Q_SIGNALS:
+    // OK or Cancel: the rate line the main window shows from now on.
+    void rateLineChanged(const QString &line);
+    // Closed in any way (after the panel): its opener shows again.
+    void unloaded();
+
+public:
     QPushButton *Command4[5];
     QLabel *Label1;
     QLineEdit *Text1;

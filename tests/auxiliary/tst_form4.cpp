@@ -21,8 +21,11 @@ class TestForm4 : public QObject
         Fixture::startPastTheRateWindow();
         windows::get<Form1>()->shitei->trigger();
         Form4 *d = windows::existing<Form4>();
-        if (d && !QTest::qWaitForWindowActive(d))
-            QTest::qFail("dialog not active", __FILE__, __LINE__); // the test cannot stand on a window without the keyboard
+        // Nothing when it did not get the keyboard: the test cannot stand on it.
+        if (d && !QTest::qWaitForWindowActive(d)) {
+            qWarning("dialog not active");
+            return nullptr;
+        }
         return d;
     }
 
@@ -49,6 +52,7 @@ private Q_SLOTS:
         if (!stored.isEmpty())
             settings::save(keys::Sshitei, stored);
         Form4 *d = opened();
+        QVERIFY(d);
         QVERIFY(d && d->isVisible() && d->isModal());
         QCOMPARE(d->windowTitle(), QStringLiteral("位の設定"));
         QCOMPARE(d->HScroll1->value(), place);
@@ -60,6 +64,7 @@ private Q_SLOTS:
     void sliderAndBoxInStep()
     {
         Form4 *d = opened();
+        QVERIFY(d);
         d->HScroll1->setValue(5);
         QCOMPARE(d->Text1->text(), QStringLiteral("5"));
         d->Text1->setText(QStringLiteral("2"));
@@ -84,6 +89,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, box);
         Form4 *d = opened();
+        QVERIFY(d);
         d->Text1->clear();
         d->Text1->setFocus();
         QTest::keyClicks(d->Text1, typed);
@@ -95,6 +101,7 @@ private Q_SLOTS:
     {
         settings::save(keys::Sshitei, QStringLiteral("10"));
         Form4 *d = opened();
+        QVERIFY(d);
         d->Text1->clear();
         d->Text1->setFocus();
         QTest::keyClicks(d->Text1, QStringLiteral("12"));
@@ -126,6 +133,7 @@ private Q_SLOTS:
         QFETCH(int, place);
         settings::save(keys::Sshitei, QStringLiteral("100"));
         Form4 *d = opened();
+        QVERIFY(d);
         d->Text1->setText(pasted);
         QCOMPARE(f.dialogs.messages.size(), refused ? 1 : 0);
         QCOMPARE(d->HScroll1->value(), place);
@@ -139,6 +147,7 @@ private Q_SLOTS:
     {
         settings::save(keys::Sshitei, QStringLiteral("100"));
         Form4 *d = opened();
+        QVERIFY(d);
         d->HScroll1->setValue(5);
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(!windows::existing<Form4>());
@@ -161,6 +170,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         settings::save(keys::Sshitei, QStringLiteral("100"));
         Form4 *d = opened();
+        QVERIFY(d);
         QVERIFY(d);
         QCOMPARE(QApplication::focusWidget(), d->HScroll1);
         QVERIFY(Fixture::key(Qt::Key_End));
@@ -192,6 +202,7 @@ private Q_SLOTS:
         settings::save(keys::Sshitei, QStringLiteral("100"));
         Form4 *d = opened();
         QVERIFY(d);
+        QVERIFY(d);
         QVERIFY(Fixture::key(Qt::Key(key)));
         QCOMPARE(d->HScroll1->value(), place);
         QCOMPARE(d->Text1->text(), QString::number(place));
@@ -200,6 +211,7 @@ private Q_SLOTS:
     void deleteEditsTheBox()
     {
         Form4 *d = opened();
+        QVERIFY(d);
         QVERIFY(d);
         d->Text1->setFocus();
         d->Text1->setCursorPosition(0);

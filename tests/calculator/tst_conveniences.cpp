@@ -26,8 +26,11 @@ class TestConveniences : public QObject
     static Form1 *shown()
     {
         Form1 *w = Fixture::startPastTheRateWindow();
-        if (!QTest::qWaitForWindowActive(w))
-            QTest::qFail("main window not active", __FILE__, __LINE__); // the test cannot stand on a window without the keyboard
+        // Nothing when it did not get the keyboard: the test cannot stand on it.
+        if (!QTest::qWaitForWindowActive(w)) {
+            qWarning("main window not active");
+            return nullptr;
+        }
         return w;
     }
 
@@ -49,6 +52,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, resultBox);
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setText(QStringLiteral("12345"));
         w->Text2->setText(QStringLiteral("67.8"));
         QLineEdit *box = resultBox ? w->Text2 : w->Text1;
@@ -63,6 +67,7 @@ private Q_SLOTS:
     void doubleClickEmptiesTheAmountOnly()
     {
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setText(QStringLiteral("12345"));
         w->Text2->setText(QStringLiteral("67.8"));
         QTest::mouseDClick(w->Text1, Qt::LeftButton);
@@ -99,6 +104,7 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         QFETCH(QString, after);
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setText(amount);
         f.dialogs.clipboard = clipboard;
         f.dialogs.messageAnswers << answer;
@@ -126,6 +132,7 @@ private Q_SLOTS:
     void pastedWordsConvertToNothing()
     {
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->clear();
         f.dialogs.clipboard = QStringLiteral("abc");
         QTest::mousePress(w->centralWidget(), Qt::RightButton, {}, QPoint(5, w->centralWidget()->height() - 5));
@@ -137,6 +144,7 @@ private Q_SLOTS:
     void clock()
     {
         Form1 *w = shown();
+        QVERIFY(w);
         QCOMPARE(w->Label7->text(), QString());
         QVERIFY(w->Timer1->isActive());
         w->onTimer1Timer();
@@ -159,6 +167,7 @@ private Q_SLOTS:
         QFETCH(int, msec);
         QFETCH(int, wait);
         Form1 *w = shown();
+        QVERIFY(w);
         f.dialogs.clock = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 3, msec));
         w->onTimer1Timer();
         QVERIFY(w->Timer1->isSingleShot());
@@ -170,6 +179,7 @@ private Q_SLOTS:
     void helpWithoutAFile()
     {
         Form1 *w = shown();
+        QVERIFY(w);
         QTest::keyClick(w->Text1, Qt::Key_F1);
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"));
@@ -241,6 +251,7 @@ private Q_SLOTS:
         }
         f.dialogs.openSucceeds = opens;
         Form1 *w = shown();
+        QVERIFY(w);
         QTest::keyClick(w->Text1, Qt::Key_F1);
         const QString hlp = QFileInfo(xdg.filePath(QStringLiteral("kibora/kibora.hlp"))).canonicalFilePath();
         const QString guide = QFileInfo(xdg.filePath(QStringLiteral("kibora/help/index.html"))).canonicalFilePath();
@@ -287,6 +298,7 @@ private Q_SLOTS:
         qputenv("PATH", QFile::encodeName(root.filePath(QStringLiteral("opener"))) + (opener == "none" ? "" : ":" + path));
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("xdg"))));
         Form1 *w = shown();
+        QVERIFY(w);
         QElapsedTimer t;
         t.start();
         w->help->trigger();
@@ -316,6 +328,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString guide = QString::fromUtf8(file.readAll());
         Form1 *w = shown();
+        QVERIFY(w);
         QStringList missing;
         for (QMenu *menu : {w->sosa, w->settei, w->helps}) {
             for (QAction *a : menu->actions()) {
@@ -343,6 +356,7 @@ private Q_SLOTS:
     {
         QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
         Form1 *w = shown();
+        QVERIFY(w);
         w->version->trigger();
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("バージョン情報"));

@@ -26,8 +26,11 @@ class TestForm1 : public QObject
         Form1 *w = windows::get<Form1>();
         w->show();
         w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w))
-            QTest::qFail("main window not active", __FILE__, __LINE__); // the test cannot stand on a window without the keyboard
+        // Nothing when it did not get the keyboard: the test cannot stand on it.
+        if (!QTest::qWaitForWindowActive(w)) {
+            qWarning("main window not active");
+            return nullptr;
+        }
         return w;
     }
 
@@ -167,6 +170,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setFocus();
         QTest::keyClicks(w->Text1, typed);
         QCOMPARE(w->Text1->text(), text);
@@ -176,6 +180,7 @@ private Q_SLOTS:
     {
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setFocus();
         QTest::keyClicks(w->Text1, QStringLiteral("1.5"));
         QTest::keyClick(w->Text1, Qt::Key_Backspace);
@@ -188,6 +193,7 @@ private Q_SLOTS:
     {
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         QApplication::clipboard()->setText(QStringLiteral("abc"));
         w->Text1->setFocus();
         QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
@@ -202,6 +208,7 @@ private Q_SLOTS:
     {
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setFocus();
         QInputMethodEvent commit;
         commit.setCommitString(QStringLiteral("１２あ．５"));
@@ -225,6 +232,7 @@ private Q_SLOTS:
         QFETCH(QString, box);
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setFocus();
         for (const QString &c : commits) {
             QInputMethodEvent commit;
@@ -239,6 +247,7 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("100"));
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setFocus();
         QTest::keyClicks(w->Text1, QStringLiteral("250"));
         QTest::keyClick(w->Text1, Qt::Key_Return);
@@ -253,6 +262,7 @@ private Q_SLOTS:
     {
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setFocus();
         QVERIFY(Fixture::type(QStringLiteral("12.5")));
         w->Text1->setCursorPosition(2);
@@ -281,6 +291,7 @@ private Q_SLOTS:
         settings::save(keys::Opt, opt);
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setText(QStringLiteral("5"));
         w->Command1->click(); // enables Command2 and Command3
         const QMap<QWidget *, QString> names{{w->Text1, "Text1"},     {w->Text2, "Text2"},
@@ -303,6 +314,7 @@ private Q_SLOTS:
     {
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         w->Option1->setFocus();
         QVERIFY(Fixture::key(Qt::Key_Right));
         QVERIFY(w->Option2->isChecked());
@@ -336,6 +348,7 @@ private Q_SLOTS:
         settings::save(keys::Sshitei, QStringLiteral("100"));
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         w->Text1->setFocus();
         QVERIFY(Fixture::type(QStringLiteral("498")));
         QVERIFY(Fixture::key(Qt::Key_Return));
@@ -393,6 +406,7 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("100"));
         Fixture::start();
         Form1 *w = shown();
+        QVERIFY(w);
         QLineEdit *focused = box == QStringLiteral("Text1") ? w->Text1 : w->Text2;
         w->Text1->setText(QStringLiteral("150"));
         if (effect == "cuts" || effect == "rounds")

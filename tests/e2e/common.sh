@@ -28,3 +28,14 @@ wait_window_of() {
 focus_window() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
 }
+
+# Waits up to 5 s for the X server to answer, so a loaded machine does not
+# start a program on a server still coming up.
+wait_display() {
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "the X server at $DISPLAY does not answer" >&2
+  return 1
+}

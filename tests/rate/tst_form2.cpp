@@ -25,8 +25,11 @@ class TestForm2 : public QObject
         Fixture::start();
         Form2 *w = windows::get<Form2>();
         w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w))
-            QTest::qFail("rate window not active", __FILE__, __LINE__); // the test cannot stand on a window without the keyboard
+        // Nothing when it did not get the keyboard: the test cannot stand on it.
+        if (!QTest::qWaitForWindowActive(w)) {
+            qWarning("rate window not active");
+            return nullptr;
+        }
         return w;
     }
 
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void setForm()
     {
         Form2 *w = opened();
+        QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("相場設定"));
         QVERIFY(!w->Command2->isEnabled());
         QCOMPARE(w->Label5->text(), QStringLiteral("相場を設定します。"));
@@ -53,6 +57,7 @@ private Q_SLOTS:
         settings::save(keys::Jikoku, QStringLiteral("2026/12/19 8:00:00"));
         settings::save(keys::Tuka, QStringLiteral("ユーロ"));
         Form2 *w = opened(QStringLiteral("110.56"));
+        QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("相場変更"));
         QVERIFY(w->Command2->isEnabled());
         QCOMPARE(w->Text1->text(), QStringLiteral("110.56"));
@@ -66,6 +71,7 @@ private Q_SLOTS:
     void storedZeroOpensEmpty()
     {
         Form2 *w = opened(QStringLiteral("0"));
+        QVERIFY(w);
         QCOMPARE(w->Text1->text(), QString());
         QCOMPARE(w->HScroll1->value(), 0);
     }
@@ -73,6 +79,7 @@ private Q_SLOTS:
     void slider()
     {
         Form2 *w = opened();
+        QVERIFY(w);
         QCOMPARE(w->HScroll1->minimum(), 0);
         QCOMPARE(w->HScroll1->maximum(), 32000);
         QCOMPARE(w->HScroll1->singleStep(), 1);
@@ -101,6 +108,7 @@ private Q_SLOTS:
         QFETCH(QString, box);
         QFETCH(int, slider);
         Form2 *w = opened();
+        QVERIFY(w);
         QTest::keyClicks(w->Text1, typed);
         QCOMPARE(w->Text1->text(), box);
         QCOMPARE(w->HScroll1->value(), slider);
@@ -110,6 +118,7 @@ private Q_SLOTS:
     void ceiling()
     {
         Form2 *w = opened();
+        QVERIFY(w);
         QTest::keyClicks(w->Text1, QStringLiteral("320.5"));
         QCOMPARE(f.dialogs.messages.size(), 1);
         QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("1ドル=320円までしか計算できません。"));
@@ -122,6 +131,7 @@ private Q_SLOTS:
     void notANumberBeepsTwice()
     {
         Form2 *w = opened();
+        QVERIFY(w);
         w->Text1->setText(QStringLiteral("abc"));
         QCOMPARE(w->Text1->text(), QString());
         QCOMPARE(f.dialogs.beeps, 2);
@@ -130,6 +140,7 @@ private Q_SLOTS:
     void emptiedByTheUserBeepsOnce()
     {
         Form2 *w = opened();
+        QVERIFY(w);
         QTest::keyClicks(w->Text1, QStringLiteral("5"));
         QTest::keyClick(w->Text1, Qt::Key_Backspace);
         QCOMPARE(f.dialogs.beeps, 1);
@@ -138,6 +149,7 @@ private Q_SLOTS:
     void negativePasteIsRefused()
     {
         Form2 *w = opened(QStringLiteral("110"));
+        QVERIFY(w);
         w->Text1->setText(QStringLiteral("-5"));
         QCOMPARE(w->Text1->text(), QString());
         QVERIFY(f.dialogs.beeps >= 1);
@@ -159,6 +171,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, indicator);
         Form2 *w = opened(QStringLiteral("110.56"));
+        QVERIFY(w);
         w->Text1->clear();
         QTest::keyClicks(w->Text1, typed);
         QCOMPARE(w->Label5->text(), indicator);
@@ -170,6 +183,7 @@ private Q_SLOTS:
     void okSavesAndShowsTheRateLine()
     {
         Form2 *w = opened();
+        QVERIFY(w);
         QTest::keyClicks(w->Text1, QStringLiteral("110"));
         QTest::keyClick(w->Text1, Qt::Key_Return);
         QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
@@ -182,6 +196,7 @@ private Q_SLOTS:
     void okWithoutANumberStays()
     {
         Form2 *w = opened();
+        QVERIFY(w);
         w->Command1->click();
         QCOMPARE(f.dialogs.beeps, 1);
         QVERIFY(windows::existing<Form2>());
@@ -193,6 +208,7 @@ private Q_SLOTS:
     {
         settings::save(keys::Jikoku, QStringLiteral("old"));
         Form2 *w = opened(QStringLiteral("110"));
+        QVERIFY(w);
         w->Command1->click();
         QCOMPARE(settings::read(keys::Jikoku, QString()), QStringLiteral("2026/12/20 9:05:03"));
     }
@@ -200,6 +216,7 @@ private Q_SLOTS:
     void cancelShowsTheStoredRate()
     {
         Form2 *w = opened(QStringLiteral("110.56"));
+        QVERIFY(w);
         w->Text1->setText(QStringLiteral("150"));
         QTest::keyClick(w->Text1, Qt::Key_Escape);
         QVERIFY(!windows::existing<Form2>());
@@ -211,6 +228,7 @@ private Q_SLOTS:
     void escapeDoesNothingInTheSetForm()
     {
         Form2 *w = opened();
+        QVERIFY(w);
         QTest::keyClick(w->Text1, Qt::Key_Escape);
         QVERIFY(windows::existing<Form2>());
         QVERIFY(w->isVisible());
@@ -233,6 +251,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, rateLine);
         Form2 *w = opened(QStringLiteral("110.56"));
+        QVERIFY(w);
         QCOMPARE(QApplication::focusWidget(), w->Text1);
         QVERIFY(Fixture::type(QStringLiteral("115")));
         for (int i = 0; i < tabs; ++i)
@@ -246,6 +265,7 @@ private Q_SLOTS:
     void spaceOnAFocusedSlotButton()
     {
         Form2 *w = opened(QStringLiteral("110.56"));
+        QVERIFY(w);
         w->Command3[1]->setFocus();
         QVERIFY(Fixture::key(Qt::Key_Space));
         QCOMPARE(settings::read(keys::slots[1], QString()), QStringLiteral("110.56"));
@@ -274,6 +294,7 @@ private Q_SLOTS:
         QFETCH(int, value);
         QFETCH(QString, box);
         Form2 *w = opened(QStringLiteral("110"));
+        QVERIFY(w);
         w->HScroll1->setFocus();
         QVERIFY(Fixture::key(Qt::Key(key)));
         QCOMPARE(w->HScroll1->value(), value);
@@ -284,6 +305,7 @@ private Q_SLOTS:
     void wheelMovesAsAPlainScrollBar()
     {
         Form2 *w = opened(QStringLiteral("110"));
+        QVERIFY(w);
         QScrollBar plain(Qt::Horizontal);
         plain.setRange(0, 32000);
         plain.setValue(11000);
@@ -301,6 +323,7 @@ private Q_SLOTS:
     void deleteEditsTheBox()
     {
         Form2 *w = opened(QStringLiteral("110.5"));
+        QVERIFY(w);
         w->Text1->setFocus();
         w->Text1->setCursorPosition(0);
         QVERIFY(Fixture::key(Qt::Key_Delete));
@@ -316,6 +339,7 @@ private Q_SLOTS:
     void backspaceOverTheLastDecimal()
     {
         Form2 *w = opened(QStringLiteral("100"));
+        QVERIFY(w);
         w->Text1->clear();
         QVERIFY(Fixture::type(QStringLiteral("110.5")));
         QVERIFY(Fixture::key(Qt::Key_Backspace));
@@ -358,6 +382,7 @@ private Q_SLOTS:
         QFETCH(QString, box);
         // The slider already at the number: the box alone differs.
         Form2 *w = opened(QStringLiteral("110"));
+        QVERIFY(w);
         if (how == "typed") {
             w->Text1->clear();
             f.dialogs.beeps = 0;
@@ -382,6 +407,7 @@ private Q_SLOTS:
         const QString unit = QStringLiteral("<b>US$</b>");
         settings::save(keys::Tuka, unit);
         Form2 *w = opened(QStringLiteral("110"));
+        QVERIFY(w);
         QVERIFY(Fixture::type(QStringLiteral("1")));
         for (QLabel *l : {w->Label1, w->Label3, w->Label5}) {
             QVERIFY2(l->text().contains(unit), qPrintable(l->text()));
@@ -393,6 +419,7 @@ private Q_SLOTS:
     void closeBoxShowsTheMainWindowOnly()
     {
         Form2 *w = opened(QStringLiteral("110"));
+        QVERIFY(w);
         w->Text1->setText(QStringLiteral("150"));
         w->close();
         QVERIFY(!windows::existing<Form2>());

@@ -49,7 +49,9 @@ class TestOddStore : public QObject
         r->Command4[3]->click();
         r->Text1->setText(QStringLiteral("110.5"));
         r->Check1->setChecked(true);
-        if (Form5 *p = windows::existing<Form5>()) {
+        Form5 *p = windows::existing<Form5>();
+        QVERIFY(p); // every window opens, whatever the store holds
+        {
             p->Text1->setText(QStringLiteral("0.5"));
             p->Command2->click();
             p->Command1->click();
@@ -72,13 +74,17 @@ class TestOddStore : public QObject
         w->jidokin->trigger();
         w->jidokin->trigger();
         w->shitei->trigger();
-        if (Form4 *d = windows::existing<Form4>()) {
+        Form4 *d = windows::existing<Form4>();
+        QVERIFY(d); // every window opens, whatever the store holds
+        {
             d->HScroll1->setValue(3);
             d->Text1->setText(QStringLiteral("9"));
             d->Command1->click();
         }
         w->sujinyu->trigger();
-        if (Form7 *k = windows::existing<Form7>()) {
+        Form7 *k = windows::existing<Form7>();
+        QVERIFY(k); // every window opens, whatever the store holds
+        {
             for (QPushButton *b : k->Command1)
                 b->click();
             for (QPushButton *b : {k->Command5, k->Command4, k->Command3, k->Command1[3], k->Command2,
@@ -155,6 +161,8 @@ private Q_SLOTS:
             QVERIFY2(storecheck::readGroup(path, &before, &why), qPrintable(why));
 
         exercise();
+        if (QTest::currentTestFailed())
+            return;
 
         QMap<QString, QString> after;
         QVERIFY2(storecheck::readGroup(path, &after, &why), qPrintable(why));

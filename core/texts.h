@@ -5,11 +5,19 @@
 // Texts more than one window writes.
 namespace texts {
 
+// The rate line of the main window and the rate window: 現在の相場は1ドル=110.56円です。
 inline QString rateLine(const QString &unit, const QString &rate)
 {
     return QStringLiteral("現在の相場は1") + unit + QLatin1Char('=') + rate + QStringLiteral("円です。");
 }
 
 inline const QString yen = QStringLiteral("円");
+
+// The keypad's prompt for each direction.
+inline const QString yenPrompt = QStringLiteral("円の金額を入力");
+inline QString unitPrompt(const QString &unit)
+{
+    return unit + QStringLiteral("の金額を入力");
+}
 
 } // namespace texts
