@@ -401,8 +401,12 @@ private Q_SLOTS:
             QCOMPARE(lstatOf(p).st_gid, nogroupGid());
         }
         QCOMPARE(mode(store), 0600);
-        if (canBeNobody()) // and the user can go on using it
-            QCOMPARE(tool({QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("0")}, true, config).code, 0);
+        // And the user can go on using it. (Judged by the file: a sanitizer
+        // build cannot trace a process that changed its user, and fails its exit.)
+        if (canBeNobody()) {
+            tool({QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("0")}, true, config);
+            QVERIFY(bytes(store).contains("\nOpt=0\n"));
+        }
     }
 
     // A hard-linked store becomes a file of its own; the other name is untouched.
