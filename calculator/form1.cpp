@@ -542,7 +542,10 @@ void openHelp(QStringList files)
 
 void Form1::onHelpClick()
 {
-    openHelp(helpFiles(QCoreApplication::applicationDirPath()));
+    const QString dir = QCoreApplication::applicationDirPath();
+    // Asked only when there is a kibora.hlp to open at all.
+    const bool anyHlp = !helpFiles(dir, true).filter(QStringLiteral("kibora.hlp")).isEmpty();
+    openHelp(helpFiles(dir, anyHlp && dialogs().desktopOpens(hlpMimeType)));
 }
 
 void Form1::onVersionClick()

@@ -4,20 +4,20 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QStringList helpFiles(const QString &programDir)
+QStringList helpFiles(const QString &programDir, bool hlpOpens)
 {
     const QDir here(programDir);
     const QString hlp = QStringLiteral("kibora.hlp");
     const QString guide = QStringLiteral("help/index.html");
-    QStringList candidates{
-        here.filePath(hlp),
-        here.filePath(QStringLiteral("../share/kibora/") + hlp),
-        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("kibora/") + hlp),
-        here.filePath(QStringLiteral("../share/kibora/") + guide),
-        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("kibora/") + guide),
-    };
+    QStringList candidates;
     if (QDir::cleanPath(programDir) == QDir::cleanPath(QStringLiteral(KIBORA_BUILD_PROGRAM_DIR)))
         candidates << QStringLiteral(KIBORA_SOURCE_GUIDE);
+    // No Linux desktop shows that format by itself: a browser could only offer to save it.
+    if (hlpOpens)
+        candidates << here.filePath(hlp) << here.filePath(QStringLiteral("../share/kibora/") + hlp)
+                   << QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("kibora/") + hlp);
+    candidates << here.filePath(QStringLiteral("../share/kibora/") + guide)
+               << QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("kibora/") + guide);
     QStringList found;
     for (const QString &path : std::as_const(candidates)) {
         const QFileInfo info(path);

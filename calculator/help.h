@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
-// The help the help command may open, best first, only files that exist: a
+// The help the help command may open, best first, only files that exist.
+// Run from the build tree, the source tree's own guide comes first. Then a
 // kibora.hlp beside the program or in its data folder (for those who have
-// one), else the user guide installed with the program, or the source tree's
-// guide when run from the build tree.
-QStringList helpFiles(const QString &programDir);
+// one), but only where the desktop has an application for that format
+// (hlpOpens); then the user guide installed with the program.
+QStringList helpFiles(const QString &programDir, bool hlpOpens);
+
+// The MIME type of kibora.hlp.
+inline const QString hlpMimeType = QStringLiteral("application/winhlp");

@@ -7,10 +7,17 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <vector>
 
 int main(int argc, char *argv[])
 {
+    if (!haveDisplay(argc, argv)) {
+        std::fputs("キボラ: 画面がありません。デスクトップのセッションから起動してください"
+                   "（DISPLAY も WAYLAND_DISPLAY もありません）。\n",
+                   stderr);
+        return 1;
+    }
     // Asked for on the command line Qt reads, not through the environment, so
     // that what the program starts (the desktop's browser) keeps its own choice.
     QByteArray platformOption = "-platform";

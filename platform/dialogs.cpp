@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -13,9 +14,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 Dialogs *g_replacement = nullptr;
+
+// How long after it started an opener's failure still counts as one.
+constexpr qint64 kOpenerMoment = 1000;
 
 QWidget *dialogParent()
 {
@@ -104,8 +110,13 @@ void QtDialogs::openFile(const QString &path, std::function<void()> failed)
             opener->deleteLater();
         }
     });
-    QObject::connect(opener, &QProcess::finished, opener, [opener, failed](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0)
+    // An opener that started and went on is a success, whatever it says when
+    // its viewer ends later (xdg-open's generic path waits for the browser);
+    // only a failure within its first moment means it could not open the file.
+    auto started = std::make_shared<QElapsedTimer>();
+    QObject::connect(opener, &QProcess::started, opener, [started] { started->start(); });
+    QObject::connect(opener, &QProcess::finished, opener, [opener, failed, started](int code, QProcess::ExitStatus status) {
+        if ((status != QProcess::NormalExit || code != 0) && started->isValid() && started->elapsed() < kOpenerMoment)
             failed();
         opener->deleteLater();
     });
@@ -121,6 +132,25 @@ void QtDialogs::openFile(const QString &path, std::function<void()> failed)
 #else
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         failed();
+#endif
+}
+
+bool QtDialogs::desktopOpens(const QString &mimeType)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    QProcess query;
+    query.setStandardErrorFile(QProcess::nullDevice());
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(2000)) {
+        query.kill();
+        query.waitForFinished(500);
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
+        && !query.readAllStandardOutput().trimmed().isEmpty();
+#else
+    Q_UNUSED(mimeType);
+    return true;
 #endif
 }
 

@@ -30,6 +30,9 @@ public:
     // Hands a local file to the desktop's own opener and returns at once;
     // failed runs later if the opener could not start or reported failure.
     virtual void openFile(const QString &path, std::function<void()> failed) = 0;
+    // Whether the desktop has an application for files of this MIME type;
+    // false where it cannot say.
+    virtual bool desktopOpens(const QString &mimeType) = 0;
     virtual QDateTime now() = 0;
 };
 
@@ -41,6 +44,7 @@ public:
     void beep() override;
     QString clipboardText() override;
     void openFile(const QString &path, std::function<void()> failed) override;
+    bool desktopOpens(const QString &mimeType) override;
     QDateTime now() override;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cstring>
+
 #ifdef Q_OS_LINUX
 #include <cstring>
 #include <sys/socket.h>
@@ -61,4 +63,13 @@ QByteArray preferredPlatform()
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return QByteArray();
     return xDisplayAnswers() ? QByteArrayLiteral("xcb") : QByteArrayLiteral("wayland");
+}
+
+bool haveDisplay(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }

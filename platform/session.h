@@ -7,3 +7,8 @@
 // program runs on it and keeps its placement; without it, natively. Empty when
 // the user chose a platform (QT_QPA_PLATFORM) or the session is not Wayland.
 QByteArray preferredPlatform();
+
+// Whether there is anything to show windows on: a platform asked for (on the
+// command line or in QT_QPA_PLATFORM), or an X or Wayland display. Qt itself
+// would abort without one.
+bool haveDisplay(int argc, char **argv);

@@ -193,22 +193,26 @@ private Q_SLOTS:
     void helpOrder_data()
     {
         QTest::addColumn<QStringList>("present");
+        QTest::addColumn<bool>("hlpOpens"); // the desktop has an application for kibora.hlp
         QTest::addColumn<QStringList>("expected");
         const QString beside = "bin/kibora.hlp", data = "share/kibora/kibora.hlp",
                       guide = "share/kibora/help/index.html", xdgHlp = "xdg/kibora/kibora.hlp",
                       xdgGuide = "xdg/kibora/help/index.html";
-        QTest::newRow("nothing") << QStringList{} << QStringList{};
-        QTest::newRow("hlp beside the program") << QStringList{beside} << QStringList{beside};
-        QTest::newRow("hlp in the data folder") << QStringList{data} << QStringList{data};
-        QTest::newRow("hlp in the XDG data folder") << QStringList{xdgHlp} << QStringList{xdgHlp};
-        QTest::newRow("installed guide") << QStringList{guide} << QStringList{guide};
-        QTest::newRow("guide in the XDG data folder") << QStringList{xdgGuide} << QStringList{xdgGuide};
+        QTest::newRow("nothing") << QStringList{} << true << QStringList{};
+        QTest::newRow("hlp beside the program") << QStringList{beside} << true << QStringList{beside};
+        QTest::newRow("hlp in the data folder") << QStringList{data} << true << QStringList{data};
+        QTest::newRow("hlp in the XDG data folder") << QStringList{xdgHlp} << true << QStringList{xdgHlp};
+        QTest::newRow("installed guide") << QStringList{guide} << true << QStringList{guide};
+        QTest::newRow("guide in the XDG data folder") << QStringList{xdgGuide} << true << QStringList{xdgGuide};
         QTest::newRow("everything")
-            << QStringList{xdgGuide, guide, xdgHlp, data, beside} << QStringList{beside, data, xdgHlp, guide, xdgGuide};
+            << QStringList{xdgGuide, guide, xdgHlp, data, beside} << true << QStringList{beside, data, xdgHlp, guide, xdgGuide};
+        QTest::newRow("hlp the desktop cannot open")
+            << QStringList{xdgGuide, guide, xdgHlp, data, beside} << false << QStringList{guide, xdgGuide};
     }
     void helpOrder()
     {
         QFETCH(QStringList, present);
+        QFETCH(bool, hlpOpens);
         QFETCH(QStringList, expected);
         const QDir root(f.dir->path());
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("xdg"))));
@@ -221,27 +225,40 @@ private Q_SLOTS:
         QStringList wanted;
         for (const QString &p : std::as_const(expected))
             wanted << QFileInfo(root.filePath(p)).canonicalFilePath();
-        QCOMPARE(helpFiles(root.filePath(QStringLiteral("bin"))), wanted);
+        QCOMPARE(helpFiles(root.filePath(QStringLiteral("bin")), hlpOpens), wanted);
     }
 
-    void buildTreeOpensTheSourceGuide()
+    // Run from the build tree, its own guide comes before anything installed.
+    void buildTreeOpensTheSourceGuideFirst()
     {
         const QString guide = QStringLiteral(KIBORA_SOURCE_GUIDE);
         QVERIFY(QFileInfo::exists(guide));
-        QVERIFY(helpFiles(QStringLiteral(KIBORA_BUILD_PROGRAM_DIR)).contains(QFileInfo(guide).canonicalFilePath()));
-        QVERIFY(!helpFiles(f.dir->path()).contains(QFileInfo(guide).canonicalFilePath()));
+        const QDir xdg(f.dir->filePath(QStringLiteral("xdg")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.path()));
+        QVERIFY(xdg.mkpath(QStringLiteral("kibora/help")));
+        QFile installed(xdg.filePath(QStringLiteral("kibora/help/index.html")));
+        QVERIFY(installed.open(QIODevice::WriteOnly));
+        installed.close();
+        const QStringList fromBuild = helpFiles(QStringLiteral(KIBORA_BUILD_PROGRAM_DIR), true);
+        QCOMPARE(fromBuild.value(0), QFileInfo(guide).canonicalFilePath());
+        QCOMPARE(fromBuild.size(), 2);
+        QVERIFY(!helpFiles(f.dir->path(), true).contains(QFileInfo(guide).canonicalFilePath()));
     }
 
     // F1 tries each help in turn; the message comes only when none opened.
     void helpTriesTheNextWhenOneFails_data()
     {
         QTest::addColumn<bool>("opens");
-        QTest::newRow("the first opens") << true;
-        QTest::newRow("nothing opens them") << false;
+        QTest::addColumn<bool>("hlpOpens");
+        QTest::newRow("the first opens") << true << true;
+        QTest::newRow("nothing opens them") << false << true;
+        QTest::newRow("no application for kibora.hlp") << true << false;
     }
     void helpTriesTheNextWhenOneFails()
     {
         QFETCH(bool, opens);
+        QFETCH(bool, hlpOpens);
+        f.dialogs.hlpOpens = hlpOpens;
         const QDir xdg(f.dir->filePath(QStringLiteral("xdg")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.path()));
         QVERIFY(xdg.mkpath(QStringLiteral("kibora/help")));
@@ -255,8 +272,9 @@ private Q_SLOTS:
         QTest::keyClick(w->Text1, Qt::Key_F1);
         const QString hlp = QFileInfo(xdg.filePath(QStringLiteral("kibora/kibora.hlp"))).canonicalFilePath();
         const QString guide = QFileInfo(xdg.filePath(QStringLiteral("kibora/help/index.html"))).canonicalFilePath();
-        const QStringList tried = opens ? QStringList{hlp} : QStringList{hlp, guide};
+        const QStringList tried = !hlpOpens ? QStringList{guide} : opens ? QStringList{hlp} : QStringList{hlp, guide};
         QCOMPARE(f.dialogs.opened, tried);
+        QCOMPARE(f.dialogs.askedTypes, QStringList{QStringLiteral("application/winhlp")});
         QCOMPARE(f.dialogs.messages.size(), opens ? 0 : 1);
     }
 
@@ -264,14 +282,18 @@ private Q_SLOTS:
     void desktopOpener_data()
     {
         QTest::addColumn<QString>("opener"); // the stand-in's exit status, or "none"
+        QTest::addColumn<int>("runsMs");     // how long the stand-in runs before it exits
         QTest::addColumn<bool>("message");
-        QTest::newRow("opens") << "0" << false;
-        QTest::newRow("opener fails") << "3" << true;
-        QTest::newRow("no opener at all") << "none" << true;
+        QTest::newRow("opens") << "0" << 0 << false;
+        QTest::newRow("opener fails") << "3" << 0 << true;
+        QTest::newRow("no opener at all") << "none" << 0 << true;
+        // xdg-open's generic path waits for the browser, and fails when it is closed.
+        QTest::newRow("fails long after it opened") << "3" << 1500 << false;
     }
     void desktopOpener()
     {
         QFETCH(QString, opener);
+        QFETCH(int, runsMs);
         QFETCH(bool, message);
         struct RealOpener : ScriptedDialogs {
             QtDialogs qt;
@@ -288,7 +310,9 @@ private Q_SLOTS:
         if (opener != "none") {
             QFile script(root.filePath(QStringLiteral("opener/xdg-open")));
             QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\nexit %2\n").arg(record, opener).toUtf8());
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\nsleep %3\nexit %2\n")
+                             .arg(record, opener, QString::number(runsMs / 1000.0))
+                             .toUtf8());
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
@@ -316,7 +340,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(given(), QStringList({QStringLiteral("1"), QFileInfo(guide).canonicalFilePath()}),
                                       5000);
         }
-        QTest::qWait(100);
+        QTest::qWait(100 + runsMs + 300);
         QCOMPARE(dialogs.messages.size(), message ? 1 : 0);
         setDialogs(&f.dialogs);
     }

@@ -5,6 +5,9 @@
 set -euo pipefail
 kibora=$1
 if [ -z "${KIBORA_INNER:-}" ]; then
+  bash "$(dirname "$0")/no_display.sh" "$kibora"
+fi
+if [ -z "${KIBORA_INNER:-}" ]; then
   KIBORA_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 work=$(mktemp -d)

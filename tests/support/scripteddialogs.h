@@ -24,6 +24,8 @@ public:
     QList<int> messageAnswers; // next answers; OK when none is left
     QList<Input> inputs;
     QStringList inputAnswers; // next answers; cancelled (empty) when none is left
+    bool hlpOpens = true; // the desktop has an application for kibora.hlp
+    QStringList askedTypes;
     int beeps = 0;
     QString clipboard;
     QStringList opened;
@@ -48,6 +50,11 @@ public:
         opened << path;
         if (!openSucceeds)
             failed();
+    }
+    bool desktopOpens(const QString &mimeType) override
+    {
+        askedTypes << mimeType;
+        return hlpOpens;
     }
     QDateTime now() override { return realClock ? QDateTime::currentDateTime() : clock; }
 
