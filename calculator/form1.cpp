@@ -318,6 +318,25 @@ void Form1::onLoad()
     }
 }
 
+void Form1::showArrow(Arrow state)
+{
+    // The colour says it to the eye, the description to a screen reader.
+    switch (state) {
+    case Arrow::Converted:
+        screen::setForeground(Label5, screen::buttonText());
+        Label5->setAccessibleDescription(QString());
+        break;
+    case Arrow::Cut:
+        screen::setForeground(Label5, screen::red());
+        Label5->setAccessibleDescription(QStringLiteral("切り捨て済み"));
+        break;
+    case Arrow::Rounded:
+        screen::setForeground(Label5, screen::blue());
+        Label5->setAccessibleDescription(QStringLiteral("四捨五入済み"));
+        break;
+    }
+}
+
 void Form1::showUnit(const QString &unit)
 {
     showUnitLabels(unit);
@@ -338,6 +357,10 @@ void Form1::showUnitLabels(const QString &unit)
         setCaption(Label1, unit);
         setCaption(Label3, unit);
     }
+    // Each box says its unit, as the labels beside it show it. (Not as the labels'
+    // buddy: that would turn an "&" in the unit into an access key.)
+    Text1->setAccessibleDescription(QStringLiteral("単位: ") + Label1->text());
+    Text2->setAccessibleDescription(QStringLiteral("単位: ") + Label2->text());
 }
 
 void Form1::onUnload()
@@ -391,7 +414,7 @@ void Form1::onCommand1Click()
         return;
     }
     Text2->setText(numtext::generalText(*result));
-    screen::setForeground(Label5, screen::buttonText());
+    showArrow(Arrow::Converted);
     setRoundingEnabled(true);
 }
 
@@ -431,7 +454,7 @@ void Form1::applyRounding(rules::Rounding how, bool colourArrow)
     Text2->setText(apply(*result));
     setRoundingEnabled(false);
     if (colourArrow)
-        screen::setForeground(Label5, how == rules::Rounding::Cut ? screen::red() : screen::blue());
+        showArrow(how == rules::Rounding::Cut ? Arrow::Cut : Arrow::Rounded);
     if (jidokin->isChecked()) {
         settings::save(keys::Text1, Text1->text());
         settings::save(keys::Text2, Text2->text());
@@ -493,7 +516,7 @@ void Form1::onJidokinClick()
         jidokin->setChecked(true);
         Text1->setText(settings::read(keys::Text1));
         Text2->setText(settings::read(keys::Text2));
-        screen::setForeground(Label5, screen::buttonText());
+        showArrow(Arrow::Converted);
         settings::save(keys::Jidokin, QStringLiteral("1"));
     } else {
         jidokin->setChecked(false);

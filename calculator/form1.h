@@ -103,6 +103,8 @@ private:
     // Unit labels for the selected direction, then (showUnit) the direction captions.
     void showUnit(const QString &unit);
     void showUnitLabels(const QString &unit);
+    enum class Arrow { Converted, Cut, Rounded };
+    void showArrow(Arrow state);
     void setKeypadPrompt(const QString &prompt);
     void aimClock();
     QList<QAction *> m_commands;

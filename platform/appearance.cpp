@@ -1,5 +1,7 @@
 #include "platform/appearance.h"
 
+#include "platform/accessible.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -9,7 +11,10 @@
 
 void setUpApplication()
 {
-    QApplication::setApplicationName(QStringLiteral("キボラ"));
+    installAccessibility();
+    // ASCII: X puts it in WM_CLASS, a Latin-1 property ("kibora", "kibora"), which
+    // the desktop entry's StartupWMClass names so docks can group the window.
+    QApplication::setApplicationName(QStringLiteral("kibora"));
     QApplication::setDesktopFileName(QStringLiteral("jp.kibora.Kibora"));
     // The windows close and open one another; only the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -11,6 +11,20 @@ class ScrollBar : public QScrollBar
 public:
     explicit ScrollBar(QWidget *parent) : QScrollBar(Qt::Horizontal, parent) {}
 
+    // What a screen reader hears: the value divided by scale, then the unit
+    // (a rate slider counting hundredths says 110.56円, not 11056).
+    void setSpokenScale(int scale, const QString &unit)
+    {
+        m_scale = scale;
+        m_unit = unit;
+    }
+    int spokenScale() const { return m_scale; }
+    QString spokenUnit() const { return m_unit; }
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    int m_scale = 1;
+    QString m_unit;
 };

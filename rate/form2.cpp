@@ -53,7 +53,8 @@ Form2::Form2()
     HScroll1->setPageStep(10);
     HScroll1->setTracking(false);
     HScroll1->setFocusPolicy(Qt::StrongFocus);
-    HScroll1->setAccessibleName(QStringLiteral("相場（100分の1円単位）"));
+    HScroll1->setAccessibleName(QStringLiteral("相場"));
+    static_cast<ScrollBar *>(HScroll1)->setSpokenScale(rules::sliderScale, texts::yen);
     Label3 = new QLabel(this);
     screen::place(Label3, 120, 1320, 3615, 255);
     Label4 = new QLabel(this);

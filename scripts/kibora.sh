@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for キボラ, builds it, then starts it or runs the tests.
-#   scripts/kibora.sh run    install what is missing, build, start the program
-#   scripts/kibora.sh test   install what is missing, build, run the whole test suite
+#   scripts/kibora.sh run    install what the program needs, build it alone, start it
+#   scripts/kibora.sh test   install that and what the tests need, build everything, run the whole suite
 #   scripts/kibora.sh sanitize   the suite again, built with AddressSanitizer and UBSan
 #   scripts/kibora.sh fuzz [SECONDS]   the number-text fuzzer for a bounded time (default 60)
 #   scripts/kibora.sh package    validate the desktop files, check the install tree, build the .deb
+#   scripts/kibora.sh install    build the .deb and install it (through sudo when not root)
 #   scripts/kibora.sh install-check   install the .deb and start the installed program under Xvfb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make locales qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk xvfb xauth xdotool xclip x11-utils openbox weston xwayland qt6-wayland)
+# What the program needs to build and run; then what the tests add (a real X
+# server and its tools, a window manager, a Wayland compositor, locales).
+packages=(cmake g++ make qt6-base-dev qt6-translations-l10n qt6-wayland fonts-ipafont-gothic fonts-noto-cjk)
+test_packages=(locales xvfb xauth xdotool xclip x11-utils x11-xkb-utils openbox weston xwayland)
 build=${KIBORA_BUILD_DIR:-build}
 
 install_missing() {
@@ -20,13 +24,24 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-    sudo=(sudo)
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Root runs apt-get itself; anyone else through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    command -v sudo >/dev/null || { echo "Need root or sudo for: $*" >&2; exit 1; }
+    sudo "$@"
   fi
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+install_deb() {
+  local deb
+  deb=$(ls "$build"/kibora_*.deb | head -n1)
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb"
 }
 
 compile() {
@@ -39,7 +54,7 @@ compile() {
 case "${1:-}" in
   run)
     install_missing
-    compile "$build"
+    KIBORA_TARGET=kibora compile "$build"
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "キボラ is a desktop program and there is no display to start it on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
       echo "Start it from a desktop session, or under a virtual X server: xvfb-run $build/calculator/kibora" >&2
@@ -48,12 +63,12 @@ case "${1:-}" in
     exec "$build/calculator/kibora"
     ;;
   test)
-    install_missing
+    install_missing "${test_packages[@]}"
     compile "$build"
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
     ;;
   sanitize)
-    install_missing
+    install_missing "${test_packages[@]}"
     compile "$build-sanitize" -DKIBORA_SANITIZE=ON
     # Any report fails its test: errors abort, leaks make the exit status non-zero.
     # The huge-value case runs smaller here; the allocator makes megabyte rewrites crawl.
@@ -91,17 +106,19 @@ case "${1:-}" in
     # Debian's own checks: no error and no warning (overrides carry their reason).
     lintian --fail-on error,warning --info "$build"/kibora_*.deb
     ;;
+  install)
+    bash "$0" package
+    install_deb
+    echo "キボラ is installed: start it from the desktop menu, or run kibora"
+    ;;
   install-check)
-    install_missing
-    deb=$(ls "$build"/kibora_*.deb | head -n1)
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb"
-    dpkg-deb -f "$deb" Depends
+    install_missing "${test_packages[@]}"
+    install_deb
+    dpkg-deb -f "$(ls "$build"/kibora_*.deb | head -n1)" Depends
     bash tests/e2e/installed_start.sh /usr/bin/kibora
     ;;
   *)
-    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]|package|install-check" >&2
+    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]|package|install|install-check" >&2
     exit 2
     ;;
 esac

@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QScrollBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -169,6 +171,47 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // What a screen reader is told of what a sighted user sees.
+    void screenReaderHearsWhatIsShown()
+    {
+        settings::save(keys::Ensoba, QStringLiteral("110.56"));
+        Fixture::start();
+        Form2 *rate = windows::get<Form2>();
+        rate->Check1->setChecked(true);
+        Form1 *w = windows::get<Form1>();
+        w->sujinyu->trigger();
+        w->shitei->trigger();
+        // Every window is a window (a plain widget would be a filler).
+        for (QWidget *window : std::initializer_list<QWidget *>{w, rate, windows::get<Form5>(), windows::get<Form7>()})
+            QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(windows::get<Form4>())->role(), QAccessible::Dialog);
+        // The rate slider says the rate, not its hundredths.
+        QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(rate->HScroll1);
+        QVERIFY(slider->valueInterface());
+        QCOMPARE(slider->valueInterface()->currentValue().toDouble(), 110.56);
+        QCOMPARE(slider->valueInterface()->maximumValue().toDouble(), 320.0);
+        QCOMPARE(slider->text(QAccessible::Value), QStringLiteral("110.56円"));
+        slider->valueInterface()->setCurrentValue(112.5);
+        QCOMPARE(rate->HScroll1->value(), 11250);
+        rate->Command2->click();
+        // Each box says its unit; the arrow says what was done.
+        QAccessibleInterface *amount = QAccessible::queryAccessibleInterface(w->Text1);
+        QAccessibleInterface *result = QAccessible::queryAccessibleInterface(w->Text2);
+        QCOMPARE(amount->text(QAccessible::Description), QStringLiteral("単位: 円"));
+        QCOMPARE(result->text(QAccessible::Description), QStringLiteral("単位: ドル"));
+        w->Option2->setChecked(true);
+        QCOMPARE(amount->text(QAccessible::Description), QStringLiteral("単位: ドル"));
+        QAccessibleInterface *arrow = QAccessible::queryAccessibleInterface(w->Label5);
+        w->Text1->setText(QStringLiteral("2"));
+        w->Command1->click();
+        QCOMPARE(arrow->text(QAccessible::Description), QString());
+        w->Command2->click();
+        QCOMPARE(arrow->text(QAccessible::Description), QStringLiteral("切り捨て済み"));
+        w->Command1->click();
+        w->Command3->click();
+        QCOMPARE(arrow->text(QAccessible::Description), QStringLiteral("四捨五入済み"));
     }
 
     // Centred where it fits; otherwise its top-left corner stays on the screen.

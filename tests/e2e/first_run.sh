@@ -28,6 +28,10 @@ start_with_rate() {
 
 start_with_rate 相場設定 110.56
 main=$(wait_window キボラ)
+# The window names its class in ASCII, as the desktop entry's StartupWMClass does.
+class=$(grep '^StartupWMClass=' "$(dirname "$0")/../../data/jp.kibora.Kibora.desktop" | cut -d= -f2)
+xprop -id "$main" WM_CLASS | grep -qx "WM_CLASS(STRING) = \"kibora\", \"$class\"" || {
+  echo "WM_CLASS is $(xprop -id "$main" WM_CLASS), the desktop entry says $class" >&2; exit 1; }
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 sleep 0.3
 xdotool type --delay 30 98765
