@@ -89,8 +89,18 @@ case "${1:-}" in
       -artifact_prefix="$build-fuzz/" "$corpus"
     ;;
   package)
-    install_missing dpkg-dev desktop-file-utils appstream lintian
+    install_missing dpkg-dev desktop-file-utils appstream lintian locales man-db groff-base
     compile "$build" -DCMAKE_INSTALL_PREFIX=/usr
+    # Both manual pages render without a warning (Japanese in a Japanese locale).
+    mkdir -p "$build/locale"
+    [ -d "$build/locale/ja_JP.UTF-8" ] || localedef -i ja_JP -f UTF-8 "$build/locale/ja_JP.UTF-8"
+    for page in data/man/kibora.1 data/man/ja/kibora.1; do
+      warnings=$(LOCPATH=$PWD/$build/locale LC_ALL=ja_JP.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
+      [ -z "$warnings" ] || { echo "$page: $warnings" >&2; exit 1; }
+    done
+    # File times from the last commit, so the same source gives the same package.
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
+    export SOURCE_DATE_EPOCH
     desktop-file-validate data/jp.kibora.Kibora.desktop
     appstreamcli validate --no-net "$build/data/jp.kibora.Kibora.metainfo.xml"
     stage=$(mktemp -d)
@@ -103,8 +113,12 @@ case "${1:-}" in
     rm -f "$build"/kibora_*.deb
     (cd "$build" && cpack -G DEB)
     ls "$build"/kibora_*.deb
-    # Debian's own checks: no error and no warning (overrides carry their reason).
-    lintian --fail-on error,warning --info "$build"/kibora_*.deb
+    # Debian's own checks, info tags included: none at all (overrides carry their reason).
+    lintian --fail-on error,warning,info --display-info --info "$build"/kibora_*.deb
+    # Made again from the same tree, the package is the same to the byte.
+    first=$(sha256sum "$build"/kibora_*.deb | cut -d' ' -f1)
+    (cd "$build" && cpack -G DEB >/dev/null)
+    [ "$(sha256sum "$build"/kibora_*.deb | cut -d' ' -f1)" = "$first" ] || { echo "the package is not reproducible" >&2; exit 1; }
     ;;
   install)
     bash "$0" package
