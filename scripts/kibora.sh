@@ -110,6 +110,14 @@ case "${1:-}" in
              share/icons/hicolor/scalable/apps/jp.kibora.Kibora.svg share/icons/hicolor/48x48/apps/jp.kibora.Kibora.png; do
       [ -e "$stage/usr/$f" ] || { echo "cmake --install did not put $f" >&2; exit 1; }
     done
+    # The guide's pictures: each one it names is installed, and nothing it does not name.
+    help=$stage/usr/share/kibora/help
+    for ref in $(grep -oE '(src|srcset)="[^" ]+' "$help/index.html" | cut -d'"' -f2); do
+      [ -f "$help/$ref" ] || { echo "the guide shows $ref, which is not installed" >&2; exit 1; }
+    done
+    for shot in $(cd "$stage/usr/share/kibora" && find screenshots -name '*.png'); do
+      grep -q "\.\./$shot" "$help/index.html" || { echo "$shot is installed but the guide does not show it" >&2; exit 1; }
+    done
     rm -f "$build"/kibora_*.deb
     (cd "$build" && cpack -G DEB)
     ls "$build"/kibora_*.deb
