@@ -300,7 +300,8 @@ bool update(const QByteArray &path, const std::function<QByteArray(const QByteAr
     if (!ours(path))
         return false;
     const QByteArray folder = folderOf(path);
-    if (!makeFolder(folder, ownerFor(folder)))
+    // Asked again once the folder is there: another user may have made it first.
+    if (!makeFolder(folder, ownerFor(folder)) || !ours(path))
         return false;
     const QByteArray real = realPath(path);
     if (!usable(real))
