@@ -153,12 +153,14 @@ private Q_SLOTS:
     // Whenever the main window comes back, the amount box has the keyboard.
     void mainWindowBackWithTheAmountBox()
     {
+        setDialogs(nullptr); // the real message box, closed by a real Enter
         Fixture::start();
         windows::get<Form2>()->close(); // the first-run window by its close box
         Form1 *w = windows::get<Form1>();
         QVERIFY(QTest::qWaitForWindowExposed(w) && active(w));
+        // "相場を設定してください。" runs its own loop: its OK comes from outside.
+        QVERIFY(QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1.2; xdotool key Return")}));
         QVERIFY(press({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Return")}));
-        QCOMPARE(f.dialogs.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
         Form2 *r = windows::get<Form2>();
         QVERIFY(QTest::qWaitForWindowExposed(r) && active(r));
         QVERIFY(press({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Return")}));
