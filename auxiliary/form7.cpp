@@ -156,22 +156,23 @@ bool Form7::event(QEvent *e)
     // Shortcuts of the main window work here too (a tool window shares its
     // owner's), but an access key of this window's own is taken as a key
     // press here first: Alt+H converts rather than opening ヘルプ(&H).
-    if (e->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        if (QKeySequence(key->keyCombination()) == QKeySequence::mnemonic(Command2->text())) {
-            key->accept();
-            return true;
-        }
+    if (e->type() == QEvent::ShortcutOverride && isOwnAccessKey(static_cast<QKeyEvent *>(e))) {
+        e->accept();
+        return true;
     }
     return Form<QWidget>::event(e);
+}
+
+bool Form7::isOwnAccessKey(const QKeyEvent *e) const
+{
+    return QKeySequence(e->keyCombination()) == QKeySequence::mnemonic(Command2->text());
 }
 
 void Form7::keyPressEvent(QKeyEvent *e)
 {
     // Typing on the keyboard while the keypad is active goes on into the amount box.
     const QString t = typedText(e);
-    // The keypad's own access key (変換(&H)) is its own, whatever the main window's menus say.
-    if (QKeySequence(e->keyCombination()) == QKeySequence::mnemonic(Command2->text())) {
+    if (isOwnAccessKey(e)) {
         Command2->animateClick();
         return;
     }

@@ -50,4 +50,8 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    // 変換(&H)'s Alt+H, which this window takes before the main window's menus.
+    bool isOwnAccessKey(const QKeyEvent *e) const;
 };

@@ -130,7 +130,7 @@ void Form1::createControls()
     arrow.setPointSize(12);
     arrow.setBold(true);
     Label5->setFont(arrow);
-    screen::setForeground(Label5, screen::buttonText());
+    showArrow(Arrow::Converted);
     Command2 = new QPushButton(QStringLiteral("切り捨て(&R)"), client);
     screen::place(Command2, 1080, 480, 1215, 255);
     Command2->setEnabled(false);
@@ -565,10 +565,7 @@ void openHelp(QStringList files)
 
 void Form1::onHelpClick()
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    // Asked only when there is a kibora.hlp to open at all.
-    const bool anyHlp = !helpFiles(dir, true).filter(QStringLiteral("kibora.hlp")).isEmpty();
-    openHelp(helpFiles(dir, anyHlp && dialogs().desktopOpens(hlpMimeType)));
+    openHelp(helpFiles(QCoreApplication::applicationDirPath(), [] { return dialogs().desktopOpens(hlpMimeType); }));
 }
 
 void Form1::onVersionClick()

@@ -46,10 +46,12 @@ Line lineAt(const QByteArray &d, qsizetype pos)
             break;
         if (!comment) {
             if (c == '\\') {
-                i += 2;
-                if (i <= d.size() && i >= 1 && (d[i - 1] == '\r' || d[i - 1] == '\n') && i < d.size()
-                    && (d[i] == '\r' || d[i] == '\n') && d[i] != d[i - 1])
-                    ++i;
+                // The next character is the line's own, a line break included (CRLF as one).
+                if (++i < d.size()) {
+                    const char e = d[i++];
+                    if ((e == '\r' || e == '\n') && i < d.size() && (d[i] == '\r' || d[i] == '\n') && d[i] != e)
+                        ++i;
+                }
                 continue;
             }
             if (c == '"') {

@@ -225,7 +225,7 @@ private Q_SLOTS:
         QStringList wanted;
         for (const QString &p : std::as_const(expected))
             wanted << QFileInfo(root.filePath(p)).canonicalFilePath();
-        QCOMPARE(helpFiles(root.filePath(QStringLiteral("bin")), hlpOpens), wanted);
+        QCOMPARE(helpFiles(root.filePath(QStringLiteral("bin")), [hlpOpens] { return hlpOpens; }), wanted);
     }
 
     // Run from the build tree, its own guide comes before anything installed.
@@ -239,10 +239,11 @@ private Q_SLOTS:
         QFile installed(xdg.filePath(QStringLiteral("kibora/help/index.html")));
         QVERIFY(installed.open(QIODevice::WriteOnly));
         installed.close();
-        const QStringList fromBuild = helpFiles(QStringLiteral(KIBORA_BUILD_PROGRAM_DIR), true);
+        const auto yes = [] { return true; };
+        const QStringList fromBuild = helpFiles(QStringLiteral(KIBORA_BUILD_PROGRAM_DIR), yes);
         QCOMPARE(fromBuild.value(0), QFileInfo(guide).canonicalFilePath());
         QCOMPARE(fromBuild.size(), 2);
-        QVERIFY(!helpFiles(f.dir->path(), true).contains(QFileInfo(guide).canonicalFilePath()));
+        QVERIFY(!helpFiles(f.dir->path(), yes).contains(QFileInfo(guide).canonicalFilePath()));
     }
 
     // F1 tries each help in turn; the message comes only when none opened.

@@ -1,27 +1,27 @@
 # Sourced by the real-X scripts.
 
-# Waits up to 10 s for a visible window titled exactly $1 and prints its id.
-wait_window() {
-  local id
+# Waits up to 10 s for a visible window that xdotool search finds with the
+# given criteria and prints its id; $1 names it in the complaint.
+wait_search() {
+  local what=$1 id
+  shift
   for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
-  echo "window '$1' did not appear" >&2
+  echo "$what did not appear" >&2
   return 1
 }
 
-# As wait_window, for a window of process $1 only (two copies show the same titles).
+# A visible window titled exactly $1.
+wait_window() {
+  wait_search "window '$1'" --name "^$1\$"
+}
+
+# A window of process $1 titled exactly $2 (two copies show the same titles).
 wait_window_of() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "window '$2' of process $1 did not appear" >&2
-  return 1
+  wait_search "window '$2' of process $1" --all --pid "$1" --name "^$2\$"
 }
 
 # Gives the window the keyboard, with or without a window manager.

@@ -24,12 +24,12 @@ class TestTyping : public QObject
 
     Fixture f;
 
-    // Real key events, from the X server: xdotool key SPEC..., then the events handled.
-    static bool press(const QStringList &specs)
+    // Real key events, from the X server (xdotool key, one name per key), then handled.
+    static bool press(const QStringList &keyNames)
     {
         if (QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
                                                                     QStringLiteral("20")}
-                                                           + specs)
+                                                           + keyNames)
             != 0)
             return false;
         QTest::qWait(150);

@@ -105,14 +105,13 @@ class TestStorePlaces : public QObject
     static uid_t nobodyUid() { return 65534; }
     static gid_t nogroupGid() { return 65534; }
     // Where nobody may reach: the test folder itself is root's 0700.
-    QString shared(const QString &name) const
+    QString shared(const QString &folderName) const
     {
-        ::chmod(name_(f.dir->path()).constData(), 0755);
-        const QString p = beside(name);
+        ::chmod(name(f.dir->path()).constData(), 0755);
+        const QString p = beside(folderName);
         QDir().mkpath(p);
         return p;
     }
-    static QByteArray name_(const QString &p) { return QFile::encodeName(p); }
     static QByteArray bytes(const QString &p)
     {
         QFile file(p);
