@@ -20,14 +20,18 @@ int hexValue(char c)
     return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
-// One logical line: a backslash carries it over a line break, ";" outside
-// quotes starts a comment that runs to the break.
+// The grammar is that of Qt's own INI reader (QConfFileSettingsPrivate::
+// readIniLine, iniUnescapedKey and iniUnescapedStringList), minus its typed
+// values and lists: a line runs to a break outside quotes; a backslash
+// carries it over a break; an "=" outside quotes splits key from value; ";"
+// outside quotes starts a comment that runs to the break.
 struct Line {
     qsizetype begin = 0;   // first byte after leading blanks
     qsizetype cut = 0;     // end of what the line says (before a comment)
     qsizetype next = 0;    // start of the following line
-    qsizetype equals = -1; // the first "=", if any
-    bool terminated = false;
+    qsizetype equals = -1; // the first "=" outside quotes, if any
+    bool terminated = false; // ended by a break of its own (not the end of the data)
+    bool openQuote = false;  // ran to the end of the data inside quotes
 };
 
 Line lineAt(const QByteArray &d, qsizetype pos)
@@ -42,7 +46,7 @@ Line lineAt(const QByteArray &d, qsizetype pos)
     l.cut = comment ? i : -1;
     while (i < d.size()) {
         const char c = d[i];
-        if (c == '\n' || c == '\r')
+        if ((c == '\n' || c == '\r') && (comment || !inQuotes))
             break;
         if (!comment) {
             if (c == '\\') {
@@ -56,7 +60,7 @@ Line lineAt(const QByteArray &d, qsizetype pos)
             }
             if (c == '"') {
                 inQuotes = !inQuotes;
-            } else if (c == '=' && l.equals < 0) {
+            } else if (c == '=' && l.equals < 0 && !inQuotes) {
                 l.equals = i;
             } else if (c == ';' && !inQuotes) {
                 comment = true;
@@ -69,6 +73,7 @@ Line lineAt(const QByteArray &d, qsizetype pos)
     if (l.cut < 0)
         l.cut = i;
     l.next = i;
+    l.openQuote = inQuotes && !comment;
     if (i < d.size()) {
         l.terminated = true;
         l.next = (d[i] == '\r' && i + 1 < d.size() && d[i + 1] == '\n') ? i + 2 : i + 1;
@@ -76,7 +81,7 @@ Line lineAt(const QByteArray &d, qsizetype pos)
     return l;
 }
 
-QByteArray trimmed(const QByteArray &b)
+QByteArrayView trimmed(QByteArrayView b)
 {
     qsizetype s = 0;
     qsizetype e = b.size();
@@ -84,35 +89,42 @@ QByteArray trimmed(const QByteArray &b)
         ++s;
     while (e > s && isSpace(b[e - 1]))
         --e;
-    return b.mid(s, e - s);
+    return b.sliced(s, e - s);
+}
+
+// UTF-8 to text, a leading U+FEFF kept like any other character.
+QString decoded(QByteArrayView b)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(b);
 }
 
 // Keys and section names: %XX and %UXXXX escapes, "\" for "/", as Qt writes them.
-QString unescapedKey(const QByteArray &b)
+QString unescapedKey(QByteArrayView b)
 {
     QString out;
     qsizetype run = 0; // start of plain bytes not yet decoded
-    const auto flush = [&](qsizetype upTo) { out += QString::fromUtf8(b.constData() + run, upTo - run); };
+    const auto flush = [&](qsizetype upTo) { out += decoded(b.sliced(run, upTo - run)); };
     for (qsizetype i = 0; i < b.size(); ++i) {
         const char c = b[i];
         qsizetype skip = -1;
-        char16_t decoded = 0;
+        char16_t code = 0;
         if (c == '\\') {
-            decoded = u'/';
+            code = u'/';
             skip = 0;
         } else if (c == '%' && i + 5 < b.size() && b[i + 1] == 'U' && isHex(b[i + 2]) && isHex(b[i + 3])
                    && isHex(b[i + 4]) && isHex(b[i + 5])) {
-            decoded = char16_t((hexValue(b[i + 2]) << 12) | (hexValue(b[i + 3]) << 8) | (hexValue(b[i + 4]) << 4)
-                               | hexValue(b[i + 5]));
+            code = char16_t((hexValue(b[i + 2]) << 12) | (hexValue(b[i + 3]) << 8) | (hexValue(b[i + 4]) << 4)
+                            | hexValue(b[i + 5]));
             skip = 5;
         } else if (c == '%' && i + 2 < b.size() && isHex(b[i + 1]) && isHex(b[i + 2])) {
-            decoded = char16_t((hexValue(b[i + 1]) << 4) | hexValue(b[i + 2]));
+            code = char16_t((hexValue(b[i + 1]) << 4) | hexValue(b[i + 2]));
             skip = 2;
         }
         if (skip < 0)
             continue;
         flush(i);
-        out += QChar(decoded);
+        out += QChar(code);
         i += skip;
         run = i + 1;
     }
@@ -120,62 +132,81 @@ QString unescapedKey(const QByteArray &b)
     return out;
 }
 
-QString unescapedValue(const QByteArray &s)
+// Whether the raw key (or section name) b names want, without making a string
+// of it where it holds no escapes (the common case, every skipped line).
+bool keyIs(QByteArrayView b, QStringView want, const QByteArray &wantUtf8)
 {
-    static const char codes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'},
-                                    {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    if (!b.contains('%') && !b.contains('\\'))
+        return b == QByteArrayView(wantUtf8);
+    return unescapedKey(b) == want;
+}
+
+// The one table of single-letter escapes: what a reader takes, and which of
+// them the writer uses.
+struct Escape {
+    char letter;
+    char16_t code;
+    bool written;
+};
+constexpr Escape kEscapes[] = {{'a', '\a', true},  {'b', '\b', true},  {'f', '\f', true},  {'n', '\n', true},
+                               {'r', '\r', true},  {'t', '\t', true},  {'v', '\v', true},  {'"', '"', true},
+                               {'\\', '\\', true}, {'?', '?', false},  {'\'', '\'', false}};
+
+// One escape of a value at s[i] (just after its backslash); i moves past it.
+void unescapeOne(QStringView s, qsizetype &i, QString &out)
+{
+    const char16_t e = s[i++].unicode();
+    for (const Escape &x : kEscapes)
+        if (e == char16_t(x.letter)) {
+            out += QChar(x.code);
+            return;
+        }
+    if (e == 'x' && i < s.size() && isHex(s[i].unicode())) {
+        char16_t v = 0;
+        while (i < s.size() && isHex(s[i].unicode()))
+            v = char16_t((v << 4) + hexValue(char(s[i++].unicode())));
+        out += QChar(v);
+    } else if (e >= '0' && e <= '7') {
+        char16_t v = char16_t(e - '0');
+        while (i < s.size() && s[i] >= u'0' && s[i] <= u'7')
+            v = char16_t((v << 3) + (s[i++].unicode() - '0'));
+        out += QChar(v);
+    } else if ((e == '\n' || e == '\r') && i < s.size() && (s[i] == u'\n' || s[i] == u'\r') && s[i] != QChar(e)) {
+        ++i; // a line carried over: the break is not part of the value
+    }
+    // Anything else after a backslash is dropped with it, as Qt does.
+}
+
+QString unescapedValue(QByteArrayView bytes)
+{
+    const QString s = decoded(bytes);
     QString out;
     bool inQuotes = false;
     bool quoted = false;
     qsizetype i = 0;
     qsizetype keep = 0; // trailing blanks before this length are the value's own
     const auto skipBlanks = [&] {
-        while (i < s.size() && isSpace(s[i]))
+        while (i < s.size() && (s[i] == u' ' || s[i] == u'\t'))
             ++i;
         keep = out.size();
     };
     skipBlanks();
     while (i < s.size()) {
-        const char c = s[i];
-        if (c == '\\') {
+        const QChar c = s[i];
+        if (c == u'\\') {
             if (++i >= s.size())
                 break;
-            const char e = s[i++];
-            bool coded = false;
-            for (const auto &code : codes)
-                if (e == code[0]) {
-                    out += QLatin1Char(code[1]);
-                    coded = true;
-                    break;
-                }
-            if (!coded) {
-                if (e == 'x' && i < s.size() && isHex(s[i])) {
-                    char16_t v = 0;
-                    while (i < s.size() && isHex(s[i]))
-                        v = char16_t((v << 4) + hexValue(s[i++]));
-                    out += QChar(v);
-                } else if (e >= '0' && e <= '7') {
-                    char16_t v = char16_t(e - '0');
-                    while (i < s.size() && s[i] >= '0' && s[i] <= '7')
-                        v = char16_t((v << 3) + (s[i++] - '0'));
-                    out += QChar(v);
-                } else if ((e == '\n' || e == '\r') && i < s.size() && (s[i] == '\n' || s[i] == '\r') && s[i] != e) {
-                    ++i; // a line carried over: the break is not part of the value
-                }
-            }
+            unescapeOne(s, i, out);
             keep = out.size();
-        } else if (c == '"') {
+        } else if (c == u'"') {
             ++i;
             quoted = true;
             inQuotes = !inQuotes;
             if (!inQuotes)
                 skipBlanks();
         } else {
-            qsizetype j = i + 1;
-            while (j < s.size() && s[j] != '\\' && s[j] != '"')
-                ++j;
-            out += QString::fromUtf8(s.constData() + i, j - i);
-            i = j;
+            out += c;
+            ++i;
         }
     }
     if (!quoted) {
@@ -184,6 +215,10 @@ QString unescapedValue(const QByteArray &s)
             --n;
         out.truncate(n);
     }
+    // Qt writes a text that starts with "@" as "@@…", so that it is not taken
+    // for one of its typed forms; other @ forms are this program's text.
+    if (out.startsWith(u"@@"))
+        out.remove(0, 1);
     return out;
 }
 
@@ -192,28 +227,33 @@ qsizetype bodyStart(const QByteArray &d)
     return d.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 }
 
-// Where key's line is in group, where a new line for it would go, and whether
-// the group is there at all.
+// Where key's line is in group, where a new line for it would go, whether the
+// group is there at all, and how the data's last line ends.
 struct Found {
     bool group = false;
     Line keyLine;
     bool key = false;
     qsizetype insertAt = -1;
+    Line last;
 };
 
 Found find(const QByteArray &d, QStringView group, QStringView key)
 {
+    const QByteArray groupUtf8 = group.toUtf8();
+    const QByteArray keyUtf8 = key.toUtf8();
     Found f;
     bool inGroup = false;
     for (qsizetype pos = bodyStart(d); pos < d.size();) {
         const Line l = lineAt(d, pos);
         pos = l.next;
+        f.last = l;
         if (l.cut == l.begin)
             continue; // blank or comment
-        if (d[l.begin] == '[') {
-            const QByteArray inner = d.mid(l.begin + 1, l.cut - l.begin - 1);
+        const QByteArrayView said = QByteArrayView(d).sliced(l.begin, l.cut - l.begin);
+        if (said.front() == '[') {
+            QByteArrayView inner = said.sliced(1);
             const qsizetype close = inner.indexOf(']');
-            inGroup = unescapedKey(trimmed(close < 0 ? inner : inner.left(close))) == group;
+            inGroup = keyIs(trimmed(close < 0 ? inner : inner.first(close)), group, groupUtf8);
             if (inGroup) {
                 f.group = true;
                 f.insertAt = l.next;
@@ -223,12 +263,28 @@ Found find(const QByteArray &d, QStringView group, QStringView key)
         if (!inGroup)
             continue;
         f.insertAt = l.next;
-        if (l.equals >= 0 && unescapedKey(trimmed(d.mid(l.begin, l.equals - l.begin))) == key) {
+        if (l.equals >= 0 && keyIs(trimmed(said.first(l.equals - l.begin)), key, keyUtf8)) {
             f.key = true;
             f.keyLine = l;
         }
     }
     return f;
+}
+
+// The data with its last line ended, so that a line added after it stays a
+// line of its own: a break carried over by a backslash, or a quote left open,
+// would take it in.
+QByteArray ended(QByteArray d, const Line &last, const QByteArray &eol)
+{
+    if (d.size() <= bodyStart(d) || last.terminated)
+        return d;
+    if (last.openQuote)
+        d += '"';
+    d += eol;
+    // "…\" at the very end: that break was carried over, one more ends it.
+    if (!lineAt(d, last.begin).terminated)
+        d += eol;
+    return d;
 }
 
 } // namespace
@@ -237,9 +293,7 @@ bool isText(const QByteArray &content)
 {
     if (content.contains('\0'))
         return false;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(content);
-    return !utf8.hasError();
+    return content.isValidUtf8();
 }
 
 std::optional<QString> value(const QByteArray &content, QStringView group, QStringView key)
@@ -248,7 +302,7 @@ std::optional<QString> value(const QByteArray &content, QStringView group, QStri
     if (!f.key)
         return std::nullopt;
     const Line &l = f.keyLine;
-    return unescapedValue(content.mid(l.equals + 1, l.cut - l.equals - 1));
+    return unescapedValue(QByteArrayView(content).sliced(l.equals + 1, l.cut - l.equals - 1));
 }
 
 QByteArray escaped(const QString &value)
@@ -260,6 +314,9 @@ QByteArray escaped(const QString &value)
         r += "\\x" + QByteArray::number(u, 16);
         escapeHexNext = true;
     };
+    // Read back by Qt as text, not as one of its typed forms.
+    if (value.startsWith(u'@'))
+        r += '@';
     for (qsizetype i = 0; i < value.size(); ++i) {
         const char16_t u = value[i].unicode();
         if (u == ';' || u == ',' || u == '=')
@@ -269,28 +326,25 @@ QByteArray escaped(const QString &value)
             continue;
         }
         escapeHexNext = false;
-        switch (u) {
-        case 0: r += "\\0"; escapeHexNext = true; break;
-        case '\a': r += "\\a"; break;
-        case '\b': r += "\\b"; break;
-        case '\f': r += "\\f"; break;
-        case '\n': r += "\\n"; break;
-        case '\r': r += "\\r"; break;
-        case '\t': r += "\\t"; break;
-        case '\v': r += "\\v"; break;
-        case '"': r += "\\\""; break;
-        case '\\': r += "\\\\"; break;
-        default:
-            if (u <= 0x1F) {
-                hexEscape(u);
-            } else if (QChar::isHighSurrogate(u) && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
-                r += value.mid(i, 2).toUtf8();
-                ++i;
-            } else if (QChar::isSurrogate(u)) {
-                hexEscape(u); // no UTF-8 for half a pair; the escape keeps it exact
-            } else {
-                r += value.mid(i, 1).toUtf8();
-            }
+        const Escape *single = nullptr;
+        for (const Escape &x : kEscapes)
+            if (x.written && x.code == u)
+                single = &x;
+        if (single) {
+            r += '\\';
+            r += single->letter;
+        } else if (u == 0) {
+            r += "\\0";
+            escapeHexNext = true;
+        } else if (u <= 0x1F || u == 0xFEFF) {
+            hexEscape(u); // U+FEFF too: raw, a UTF-8 decoder may take it for a byte-order mark
+        } else if (QChar::isHighSurrogate(u) && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+            r += value.mid(i, 2).toUtf8();
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            hexEscape(u); // no UTF-8 for half a pair; the escape keeps it exact
+        } else {
+            r += value.mid(i, 1).toUtf8();
         }
     }
     if (quotes || r.startsWith(' ') || r.endsWith(' '))
@@ -298,25 +352,22 @@ QByteArray escaped(const QString &value)
     return r;
 }
 
+// Key names are written as they are: the program's keys are plain ASCII words,
+// which need none of the %XX escapes find() understands.
 QByteArray withValue(const QByteArray &content, QStringView group, QStringView key, const QString &value)
 {
     const QByteArray eol = content.contains("\r\n") ? "\r\n" : "\n";
     const QByteArray line = key.toUtf8() + '=' + escaped(value);
     const Found f = find(content, group, key);
-    QByteArray out = content;
     if (f.key)
-        return out.replace(f.keyLine.begin, f.keyLine.cut - f.keyLine.begin, line);
-    if (f.group) {
-        QByteArray insert = line + eol;
-        if (f.insertAt == content.size() && !content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
-            insert.prepend(eol);
-        return out.insert(f.insertAt, insert);
-    }
-    if (out.size() > bodyStart(out)) {
-        if (!out.endsWith('\n') && !out.endsWith('\r'))
-            out += eol;
+        return QByteArray(content).replace(f.keyLine.begin, f.keyLine.cut - f.keyLine.begin, line);
+    if (f.group && f.insertAt < content.size())
+        return QByteArray(content).insert(f.insertAt, line + eol);
+    QByteArray out = ended(content, f.last, eol);
+    if (f.group)
+        return out + line + eol;
+    if (out.size() > bodyStart(out))
         out += eol;
-    }
     return out + '[' + group.toUtf8() + ']' + eol + line + eol;
 }
 

@@ -25,6 +25,12 @@ std::function<void()> &failureHandler()
     return handler;
 }
 
+std::function<void(const QString &)> &keptAsideHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
 struct Place {
     bool chosen = false;
     QByteArray file; // the file system's own bytes; empty: no store at all
@@ -150,16 +156,25 @@ bool save(const Key &key, const QString &value)
     return true;
 #else
     const QByteArray path = storePath();
-    const bool ok = !path.isEmpty() && storefile::update(path, [&](const QByteArray &content) {
-        return inifile::withValue(inifile::isText(content) ? content : QByteArray(), kGroup, name, value);
+    if (path.isEmpty())
+        return reportFailure();
+    const storefile::Saved saved = storefile::update(path, inifile::isText, [&](const QByteArray &content) {
+        return inifile::withValue(content, kGroup, name, value);
     });
-    return ok || reportFailure();
+    if (!saved.keptAs.isEmpty() && keptAsideHandler())
+        keptAsideHandler()(QFile::decodeName(path + saved.keptAs.mid(path.mid(path.lastIndexOf('/') + 1).size())));
+    return saved.ok || reportFailure();
 #endif
 }
 
 void setSaveFailureHandler(std::function<void()> handler)
 {
     failureHandler() = std::move(handler);
+}
+
+void setKeptAsideHandler(std::function<void(const QString &kept)> handler)
+{
+    keptAsideHandler() = std::move(handler);
 }
 
 } // namespace settings

@@ -42,4 +42,9 @@ QByteArray nativeFilePath();
 // Called once for each save that fails.
 void setSaveFailureHandler(std::function<void()> handler);
 
+// Called when a save found a store it could not read (not text, or far too
+// large) and kept its bytes beside it, under the name given (Kibora.conf.unreadable
+// or the like), before writing a new one.
+void setKeptAsideHandler(std::function<void(const QString &kept)> handler);
+
 } // namespace settings

@@ -1,135 +1,323 @@
 #include "core/storefile.h"
 
-#include "core/inifile.h"
-
 #include <QElapsedTimer>
-#include <QFile>
-#include <QLockFile>
+#include <QList>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
+#include <deque>
+#include <dirent.h>
 #include <fcntl.h>
-#include <memory>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace storefile {
 namespace {
 
-// How long a save waits for another copy's lock before it counts as failed.
-constexpr int kLockWaitMs = 2000;
+// Symlinks followed on one walk before it counts as a loop (the kernel's own bound).
+constexpr int kMaxHops = 40;
+// Names tried for a temp file, and for keeping a damaged store aside.
+constexpr int kMaxNameTries = 100;
+// How often a held lock is tried again while it is waited for.
+constexpr int kLockRetryMs = 5;
 
-QByteArray folderOf(const QByteArray &path)
+class Fd
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
-QByteArray nameOf(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-// Where the path really leads once its symlinks are followed (a dangling one
-// leads to where its target would be made); empty for a loop.
-QByteArray realPath(const QByteArray &path)
-{
-    QByteArray current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(current.constData(), target, sizeof target);
-        if (n <= 0 || n >= ssize_t(sizeof target))
-            return QByteArray();
-        const QByteArray next(target, int(n));
-        current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
+public:
+    Fd() = default;
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
     }
-    return QByteArray();
-}
+    ~Fd() { reset(); }
+    Fd(Fd &&o) noexcept
+        : m_fd(o.release())
+    {
+    }
+    Fd &operator=(Fd &&o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            m_fd = o.release();
+        }
+        return *this;
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
 
-// A regular file, or nothing there yet. Anything else (a FIFO would block the
-// open, a device would be replaced) is not the store.
-bool usable(const QByteArray &real)
-{
-    if (real.isEmpty())
-        return false;
-    struct stat st {};
-    if (::stat(real.constData(), &st) != 0)
-        return errno == ENOENT;
-    return S_ISREG(st.st_mode);
-}
-
-bool root()
-{
-    return ::geteuid() == 0;
-}
-
-// Another user's folder, or another user's symlink in place of the store,
-// could lead a save anywhere: only root running on a user's store uses them.
-bool ours(const QByteArray &path)
-{
-    if (root())
-        return true;
-    const uid_t me = ::geteuid();
-    struct stat st {};
-    const QByteArray folder = folderOf(path);
-    if (::lstat(folder.constData(), &st) == 0 && st.st_uid != me)
-        return false;
-    if (::stat(folder.constData(), &st) == 0 && st.st_uid != me)
-        return false;
-    if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != me)
-        return false;
-    return true;
-}
-
-struct Owner {
-    uid_t uid = uid_t(-1);
-    gid_t gid = gid_t(-1);
-    bool set() const { return uid != uid_t(-1); }
+private:
+    int m_fd = -1;
 };
 
-// What root writes keeps the owner of the nearest folder that is there
-// (a user's store stays the user's); anyone else writes as themselves.
-Owner ownerFor(QByteArray folder)
+bool statOf(int fd, struct stat *st)
 {
-    if (!root())
-        return {};
-    for (;;) {
-        struct stat st {};
-        if (::stat(folder.constData(), &st) == 0)
-            return st.st_uid == 0 ? Owner{} : Owner{st.st_uid, st.st_gid};
-        if (folder == "/" || folder == ".")
-            return {};
-        folder = folderOf(folder);
-    }
+    return ::fstat(fd, st) == 0;
 }
 
-// The folder, made 0700 where missing; a real folder of the user's own is
-// tightened, a symlinked one (shared on purpose) keeps its mode.
-bool makeFolder(const QByteArray &folder, Owner owner)
+QList<QByteArray> componentsOf(const QByteArray &path)
 {
-    struct stat st {};
-    if (::stat(folder.constData(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode))
+    QList<QByteArray> parts;
+    for (const QByteArray &p : path.split('/'))
+        if (!p.isEmpty() && p != ".")
+            parts << p;
+    return parts;
+}
+
+// Root on a user's store works with that user's file-system identity
+// (fsuid, fsgid and groups), which also drops root's override of file modes.
+// Anyone else already is who they are.
+class Identity
+{
+public:
+    Identity()
+        : m_uid(::geteuid())
+    {
+    }
+    ~Identity() { restore(); }
+    Identity(const Identity &) = delete;
+    Identity &operator=(const Identity &) = delete;
+
+    uid_t uid() const { return m_uid; }
+    // Whether what st belongs to may lead the walk on.
+    bool trusts(const struct stat &st) const { return st.st_uid == 0 || st.st_uid == m_uid; }
+
+    // The first thing on the way that root does not own says whose store it is.
+    bool meet(const struct stat &st)
+    {
+        if (m_uid != 0 || m_switched || st.st_uid == 0)
+            return true;
+        return become(st.st_uid, st.st_gid);
+    }
+
+private:
+    bool become(uid_t uid, gid_t fallbackGid)
+    {
+        gid_t gid = fallbackGid;
+        std::vector<gid_t> groups;
+        struct passwd pw {};
+        struct passwd *found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found) {
+            gid = pw.pw_gid;
+            int n = 64;
+            groups.resize(size_t(n));
+            if (::getgrouplist(pw.pw_name, gid, groups.data(), &n) < 0) {
+                groups.resize(size_t(n));
+                if (::getgrouplist(pw.pw_name, gid, groups.data(), &n) < 0)
+                    n = 0;
+            }
+            groups.resize(size_t(n));
+        }
+        if (groups.empty())
+            groups.push_back(gid);
+        const int saved = ::getgroups(0, nullptr);
+        m_groups.resize(size_t(saved > 0 ? saved : 0));
+        if (saved > 0 && ::getgroups(saved, m_groups.data()) != saved)
             return false;
-        if (::lstat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-            && (st.st_mode & 077))
-            ::chmod(folder.constData(), st.st_mode & 07700);
+        m_switched = true; // from here on the destructor puts root back
+        if (::setgroups(groups.size(), groups.data()) != 0)
+            return false;
+        ::setfsgid(gid);
+        ::setfsuid(uid);
+        if (::setfsgid(gid_t(-1)) != int(gid) || ::setfsuid(uid_t(-1)) != int(uid))
+            return false;
+        m_uid = uid;
         return true;
     }
-    if (errno != ENOENT || folder == "/" || folder == ".")
-        return false;
-    if (!makeFolder(folderOf(folder), owner))
-        return false;
-    if (::mkdir(folder.constData(), 0700) != 0)
-        return errno == EEXIST && ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (owner.set() && ::chown(folder.constData(), owner.uid, owner.gid) != 0)
-        return false;
-    return true;
+
+    void restore()
+    {
+        if (!m_switched)
+            return;
+        ::setfsuid(0);
+        ::setfsgid(0);
+        ::setgroups(m_groups.size(), m_groups.data());
+        m_switched = false;
+        m_uid = 0;
+    }
+
+    uid_t m_uid;
+    bool m_switched = false;
+    std::vector<gid_t> m_groups;
+};
+
+QByteArray linkTarget(int linkFd, const struct stat &st)
+{
+    QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlinkat(linkFd, "", target.data(), size_t(target.size()));
+    if (n <= 0 || n >= target.size())
+        return QByteArray();
+    target.truncate(n);
+    return target;
+}
+
+// Folder by folder from start (or "/"), through symlinks the rules allow;
+// missing folders are made 0700 when asked. The folder reached, or nothing.
+class Walker
+{
+public:
+    explicit Walker(Identity &who)
+        : m_who(who)
+    {
+    }
+
+    // The folder at the end of parts, starting from the folder stack given;
+    // *lastFromLink tells whether that folder was named by a symlink's target.
+    Fd walk(std::vector<Fd> stack, const QList<QByteArray> &path, bool create, bool *lastFromLink)
+    {
+        struct Part {
+            QByteArray name;
+            bool fromLink;
+        };
+        std::deque<Part> parts;
+        for (const QByteArray &p : path)
+            parts.push_back({p, false});
+        *lastFromLink = false;
+        while (!parts.empty()) {
+            const Part part = parts.front();
+            parts.pop_front();
+            if (part.name == "..") {
+                if (stack.size() > 1) {
+                    stack.pop_back();
+                    continue;
+                }
+                // Above where this walk began (a relative link's target): the real parent.
+                Fd up(::openat(stack.back().get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                struct stat st {};
+                if (!up.valid() || !statOf(up.get(), &st) || (part.fromLink && !m_who.trusts(st)))
+                    return Fd();
+                stack.back() = std::move(up);
+                continue;
+            }
+            const char *name = part.name.constData();
+            Fd next(::openat(stack.back().get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            if (!next.valid() && errno == ENOENT && create) {
+                if (::mkdirat(stack.back().get(), name, 0700) != 0 && errno != EEXIST)
+                    return Fd();
+                next = Fd(::openat(stack.back().get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            }
+            struct stat st {};
+            if (!next.valid() || !statOf(next.get(), &st) || !m_who.meet(st))
+                return Fd();
+            if (S_ISLNK(st.st_mode)) {
+                // Another user's symlink leads where this user never chose.
+                if (!m_who.trusts(st) || ++m_hops > kMaxHops)
+                    return Fd();
+                const QByteArray target = linkTarget(next.get(), st);
+                if (target.isEmpty())
+                    return Fd();
+                if (target.startsWith('/'))
+                    stack.resize(1);
+                const QList<QByteArray> more = componentsOf(target);
+                for (auto it = more.rbegin(); it != more.rend(); ++it)
+                    parts.push_front({*it, true});
+                continue;
+            }
+            // What a symlink leads to is the user's or root's, like the link.
+            if (!S_ISDIR(st.st_mode) || (part.fromLink && !m_who.trusts(st)))
+                return Fd();
+            *lastFromLink = part.fromLink;
+            stack.push_back(std::move(next));
+        }
+        return std::move(stack.back());
+    }
+
+    static std::vector<Fd> fromRoot()
+    {
+        std::vector<Fd> stack;
+        stack.emplace_back(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!stack.back().valid())
+            stack.clear();
+        return stack;
+    }
+
+    int hops() const { return m_hops; }
+    void addHop() { ++m_hops; }
+
+private:
+    Identity &m_who;
+    int m_hops = 0;
+};
+
+// Where the store is: an open folder and the name in it, once every symlink
+// (the store's own included) has been followed under the rules.
+struct Place {
+    Fd folder;           // opened for reading: fsync, fchmod and listing need it
+    QByteArray name;
+    bool ownFolder = false; // the store's folder itself, reached without a symlink
+};
+
+std::optional<Place> locate(const QByteArray &path, Identity &who, bool create)
+{
+    if (!path.startsWith('/'))
+        return std::nullopt;
+    QList<QByteArray> parts = componentsOf(path);
+    if (parts.isEmpty())
+        return std::nullopt;
+    Place place;
+    place.name = parts.takeLast();
+    Walker walker(who);
+    std::vector<Fd> start = Walker::fromRoot();
+    if (start.empty())
+        return std::nullopt;
+    bool lastWasLink = false;
+    Fd folder = walker.walk(std::move(start), parts, create, &lastWasLink);
+    struct stat st {};
+    if (!folder.valid() || !statOf(folder.get(), &st) || st.st_uid != who.uid())
+        return std::nullopt; // the store's own folder is the user's
+    place.ownFolder = !lastWasLink;
+    // A symlink in place of the store (into the user's dotfiles, say).
+    for (;;) {
+        Fd entry(::openat(folder.get(), place.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry.valid())
+            break; // nothing there yet, or nothing this user may reach
+        if (!statOf(entry.get(), &st))
+            return std::nullopt;
+        if (!S_ISLNK(st.st_mode))
+            break;
+        if (!who.trusts(st) || walker.hops() >= kMaxHops)
+            return std::nullopt;
+        walker.addHop();
+        const QByteArray target = linkTarget(entry.get(), st);
+        QList<QByteArray> targetParts = componentsOf(target);
+        if (targetParts.isEmpty() || targetParts.last() == "..")
+            return std::nullopt;
+        std::vector<Fd> from;
+        if (target.startsWith('/')) {
+            from = Walker::fromRoot();
+        } else {
+            from.emplace_back(::openat(folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
+        place.name = targetParts.takeLast();
+        folder = walker.walk(std::move(from), targetParts, false, &lastWasLink);
+        if (!folder.valid() || !statOf(folder.get(), &st) || !who.trusts(st))
+            return std::nullopt;
+        place.ownFolder = false;
+    }
+    place.folder = Fd(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!place.folder.valid())
+        return std::nullopt;
+    return place;
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -146,186 +334,275 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-void syncFolder(const QByteArray &folder)
+enum class Content { Absent, Read, TooLarge, Unusable };
+
+struct Current {
+    Content what = Content::Unusable;
+    QByteArray bytes;
+    struct stat st {};
+};
+
+// What the store holds now. Only a regular file is read (a FIFO would block,
+// a device is not the store), and only up to the bound.
+Current readStore(int folder, const QByteArray &name)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    Current c;
+    struct stat st {};
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+        return c; // not even opened
+    Fd fd(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ENOENT)
+            c.what = Content::Absent;
+        return c;
     }
+    if (!statOf(fd.get(), &c.st) || !S_ISREG(c.st.st_mode))
+        return c;
+    if (c.st.st_size > kMaxStoreBytes) {
+        c.what = Content::TooLarge;
+        return c;
+    }
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return c;
+        if (n == 0)
+            break;
+        c.bytes.append(buffer, n);
+        if (c.bytes.size() > kMaxStoreBytes) {
+            c.what = Content::TooLarge; // grew while read
+            c.bytes.clear();
+            return c;
+        }
+    }
+    c.what = Content::Read;
+    return c;
+}
+
+QByteArray randomSuffix()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray s(6, 'X');
+    for (char &c : s)
+        c = alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))];
+    return s;
+}
+
+// Temp files look like ".Kibora.conf.XXXXXX" (what mkstemp made before, too).
+bool isTempName(const char *entry, const QByteArray &name)
+{
+    const QByteArray prefix = '.' + name + '.';
+    const qsizetype len = qsizetype(qstrlen(entry));
+    if (len != prefix.size() + 6 || qstrncmp(entry, prefix.constData(), size_t(prefix.size())) != 0)
+        return false;
+    for (qsizetype i = prefix.size(); i < len; ++i) {
+        const char c = entry[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// What saves that were killed half way left behind; only ever run under the lock.
+void removeLeftoverTemps(int folder, const QByteArray &name)
+{
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR *dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!dir) {
+        if (copy >= 0)
+            ::close(copy);
+        return;
+    }
+    ::rewinddir(dir);
+    QList<QByteArray> stale;
+    while (const dirent *e = ::readdir(dir))
+        if (isTempName(e->d_name, name))
+            stale << QByteArray(e->d_name);
+    ::closedir(dir);
+    for (const QByteArray &entry : stale) {
+        struct stat st {};
+        if (::fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(folder, entry.constData(), 0);
+    }
+}
+
+// The old bytes under a name of their own ("name.unreadable", ".1", …).
+QByteArray keepAside(int folder, const QByteArray &name)
+{
+    for (int n = 0; n < kMaxNameTries; ++n) {
+        const QByteArray kept = name + ".unreadable" + (n ? "." + QByteArray::number(n) : QByteArray());
+        // A second name for the same file: the store stays whole until replaced.
+        if (::linkat(folder, name.constData(), folder, kept.constData(), 0) == 0)
+            return kept;
+        if (errno == EEXIST)
+            continue;
+        // No hard links here: moved instead, never over another file.
+        if (::renameat2(folder, name.constData(), folder, kept.constData(), RENAME_NOREPLACE) == 0)
+            return kept;
+        if (errno == EEXIST)
+            continue;
+        return QByteArray();
+    }
+    return QByteArray();
 }
 
 // A new file beside the old one, renamed over it: readers see the old file
 // or the new one, never half of either.
-bool replace(const QByteArray &real, const QByteArray &bytes, mode_t mode, Owner owner)
+bool replace(int folder, const QByteArray &name, const QByteArray &bytes, mode_t mode)
 {
-    QByteArray temp = folderOf(real) + "/." + nameOf(real) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    QByteArray temp;
+    Fd fd;
+    for (int n = 0; n < kMaxNameTries && !fd.valid(); ++n) {
+        temp = '.' + name + '.' + randomSuffix();
+        fd = Fd(::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.valid() && errno != EEXIST)
+            return false;
+    }
+    if (!fd.valid())
         return false;
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0
-        && (!owner.set() || ::fchown(fd, owner.uid, owner.gid) == 0) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), real.constData()) == 0;
+    bool ok = writeAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
+    ok = ::close(fd.release()) == 0 && ok;
+    ok = ok && ::renameat(folder, temp.constData(), folder, name.constData()) == 0;
     if (!ok) {
-        ::unlink(temp.constData());
+        ::unlinkat(folder, temp.constData(), 0);
         return false;
     }
-    syncFolder(folderOf(real));
+    ::fsync(folder);
     return true;
 }
 
-// Bytes that are not text are the user's all the same: they go to a file of
-// their own before a new store is written in their place.
-bool keepUnreadable(const QByteArray &real, const QByteArray &bytes, Owner owner)
+// A store its owner made read-only stays as it is: asked of the kernel, as
+// whoever this save acts as.
+bool writable(int folder, const QByteArray &name)
 {
-    for (int n = 0; n < 100; ++n) {
-        const QByteArray kept = real + ".unreadable" + (n ? "." + QByteArray::number(n) : QByteArray());
-        const int fd = ::open(kept.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        bool ok = writeAll(fd, bytes) && (!owner.set() || ::fchown(fd, owner.uid, owner.gid) == 0) && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
-        if (!ok) {
-            ::unlink(kept.constData());
-            return false;
-        }
-        std::fprintf(stderr, "キボラ: 設定ファイル %s は UTF-8 のテキストとして読めません。元の内容を %s に残し、新しく作ります。\n",
-                     real.constData(), kept.constData());
-        return true;
-    }
-    return false;
+    Fd fd(::openat(folder, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return fd.valid();
 }
 
-// The bytes of a regular file; nothing (absent set) when there is no file.
-std::optional<QByteArray> readFile(const QByteArray &real, bool *absent)
+// The store's folder alone is made private; one it reached through a
+// symlink is shared on purpose and keeps its mode.
+void makePrivate(const Place &place, uid_t owner)
 {
-    *absent = false;
-    const int fd = ::open(real.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        *absent = errno == ENOENT;
-        return std::nullopt;
-    }
-    QByteArray bytes;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buffer[8192];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    ::close(fd);
-    return ok ? std::optional<QByteArray>(bytes) : std::nullopt;
+    if (place.ownFolder && statOf(place.folder.get(), &st) && st.st_uid == owner && (st.st_mode & 077))
+        ::fchmod(place.folder.get(), st.st_mode & 07700);
 }
 
-// The store's lock, as QLockFile makes it (another copy, of this version or
-// an older one, waits for it the same way). A folder whose name is not UTF-8
-// is reached through its descriptor, since QLockFile takes a QString.
-class Lock
+QByteArray lockName(const QByteArray &storeName)
 {
-public:
-    explicit Lock(const QByteArray &path)
-        : m_path(path + ".lock")
-    {
-        QByteArray name = m_path;
-        if (QFile::encodeName(QFile::decodeName(name)) != name) {
-            m_folder = ::open(folderOf(name).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            name = "/proc/self/fd/" + QByteArray::number(m_folder) + '/' + nameOf(name);
-        }
-        m_lock = std::make_unique<QLockFile>(QFile::decodeName(name));
-    }
-    ~Lock()
-    {
-        m_lock.reset();
-        if (m_folder >= 0)
-            ::close(m_folder);
-    }
-    Lock(const Lock &) = delete;
-    Lock &operator=(const Lock &) = delete;
-
-    // Taken; or false at once when it cannot be made (a read-only folder or
-    // mount, a full disk) or is not a lock file (a folder, a symlink), and
-    // after the bound while another copy holds it.
-    bool take()
-    {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            // A dead owner's lock is cleared here at once by QLockFile.
-            if (m_lock->tryLock(0))
-                return true;
-            if (m_lock->error() != QLockFile::LockFailedError)
-                return false;
-            struct stat st {};
-            if (::lstat(m_path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-                return false;
-            if (waited.elapsed() >= kLockWaitMs)
-                return false;
-            // Tried every few milliseconds: QLockFile's own wait doubles its
-            // pauses, and a copy saving in a loop would starve it.
-            QThread::msleep(5);
-        }
-    }
-
-private:
-    QByteArray m_path;
-    int m_folder = -1;
-    std::unique_ptr<QLockFile> m_lock;
-};
+    return storeName + ".lock";
+}
 
 } // namespace
 
-std::optional<QByteArray> read(const QByteArray &path)
+Lock::~Lock()
 {
-    if (!ours(path))
-        return std::nullopt;
-    const QByteArray real = realPath(path);
-    if (!usable(real))
-        return std::nullopt;
-    bool absent = false;
-    return readFile(real, &absent);
+    if (m_fd >= 0)
+        ::close(m_fd); // the kernel lets go of it with the descriptor
 }
 
-bool update(const QByteArray &path, const std::function<QByteArray(const QByteArray &)> &change)
+// The kernel's lock on the lock file: it dies with its holder, so a file that
+// no live copy holds never makes a save wait, whatever it contains. One that
+// is not a regular file is never opened (a FIFO would hang the open).
+bool Lock::take(int folder, const QByteArray &storeName)
 {
-    if (!ours(path))
-        return false;
-    const QByteArray folder = folderOf(path);
-    // Asked again once the folder is there: another user may have made it first.
-    if (!makeFolder(folder, ownerFor(folder)) || !ours(path))
-        return false;
-    const QByteArray real = realPath(path);
-    if (!usable(real))
-        return false;
-    Lock lock(path);
-    if (!lock.take())
-        return false;
-    bool absent = false;
-    const auto now = readFile(real, &absent);
-    if (!now && !absent)
-        return false; // a store that cannot be read cannot be kept
-    struct stat st {};
-    const bool exists = ::stat(real.constData(), &st) == 0;
-    // A store its owner made read-only stays as it is.
-    if (exists && !root() && ::access(real.constData(), W_OK) != 0)
-        return false;
-    const Owner owner = ownerFor(folderOf(real));
-    const QByteArray before = now.value_or(QByteArray());
-    if (!inifile::isText(before) && !keepUnreadable(real, before, owner))
-        return false;
+    const QByteArray name = lockName(storeName);
+    QElapsedTimer waited;
+    waited.start();
+    bool replaced = false;
+    for (;;) {
+        struct stat st {};
+        const bool there = ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (there && !S_ISREG(st.st_mode))
+            return false;
+        Fd fd(::openat(folder, name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                       0600));
+        if (!fd.valid()) {
+            // Another owner's leftover (an older root run's) that this user may
+            // not even open: the folder is this user's, so it can be replaced.
+            if (errno == EACCES && there && !replaced && ::unlinkat(folder, name.constData(), 0) == 0) {
+                replaced = true;
+                continue;
+            }
+            return false;
+        }
+        if (!statOf(fd.get(), &st) || !S_ISREG(st.st_mode))
+            return false;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+            // Still the file by that name (an older copy removes its lock when done)?
+            struct stat now {};
+            if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev
+                && now.st_ino == st.st_ino) {
+                m_fd = fd.release();
+                return true;
+            }
+            continue;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (waited.elapsed() >= kLockWaitMs)
+            return false;
+        QThread::msleep(kLockRetryMs);
+    }
+}
+
+std::optional<QByteArray> read(const QByteArray &path)
+{
+    Identity who;
+    const auto place = locate(path, who, false);
+    if (!place)
+        return std::nullopt;
+    Current now = readStore(place->folder.get(), place->name);
+    if (now.what != Content::Read)
+        return std::nullopt;
+    return now.bytes;
+}
+
+Saved update(const QByteArray &path, const std::function<bool(const QByteArray &)> &isText,
+             const std::function<QByteArray(const QByteArray &)> &change)
+{
+    Saved saved;
+    Identity who;
+    const auto place = locate(path, who, true);
+    if (!place)
+        return saved;
+    const int folder = place->folder.get();
+    makePrivate(*place, who.uid());
+    Lock lock;
+    if (!lock.take(folder, place->name))
+        return saved;
+    removeLeftoverTemps(folder, place->name);
+    const Current now = readStore(folder, place->name);
+    if (now.what == Content::Unusable)
+        return saved; // a store that cannot be read cannot be kept
+    const bool exists = now.what != Content::Absent;
+    if (exists && !writable(folder, place->name))
+        return saved;
+    QByteArray before = now.bytes;
+    if (now.what == Content::TooLarge || (exists && !isText(before))) {
+        saved.keptAs = keepAside(folder, place->name);
+        if (saved.keptAs.isEmpty())
+            return saved;
+        before.clear();
+    }
     // Private whatever it was: the new file is the store's own, so a hard
     // link's other name keeps its mode.
-    const mode_t mode = exists ? (st.st_mode & 0700) | S_IRUSR | S_IWUSR : 0600;
-    return replace(real, change(before), mode, owner);
+    const mode_t mode = exists ? (now.st.st_mode & 0700) | S_IRUSR | S_IWUSR : 0600;
+    saved.ok = replace(folder, place->name, change(before), mode);
+    return saved;
+}
+
+bool holdLockForever(const QByteArray &path)
+{
+    Identity who;
+    const auto place = locate(path, who, true);
+    if (!place)
+        return false;
+    auto *lock = new Lock; // kept for the life of the process
+    return lock->take(place->folder.get(), place->name);
 }
 
 } // namespace storefile

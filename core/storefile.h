@@ -8,21 +8,53 @@
 // The store's file on a Unix file system, by the file system's own bytes (a
 // home whose name is not UTF-8 stays where it is).
 //
-// Only a regular file, or none yet, is ever opened; a store folder or a
-// symlinked store that belongs to another user is not used (unless root runs
-// on a user's store, as sudo with the user's HOME does: what is written then
-// keeps the folder's owner). The file and its folder are private.
+// Who may own what: the store's folder is the user's; a symlink on the way is
+// followed only when it and what it leads to are the user's or root's. Root
+// on another user's store (sudo keeps HOME) acts as that user, so the kernel
+// refuses what the user could not do. The path is walked once, folder by
+// folder, and every later step acts relative to the folder it found, so a
+// folder swapped behind the walk's back changes nothing.
 namespace storefile {
 
-// The file's bytes; nothing when it is absent or may not be used.
+// Far larger than any store the program writes: such a file is not read.
+constexpr qint64 kMaxStoreBytes = 1 << 20;
+// How long a save waits for another live copy's lock.
+constexpr int kLockWaitMs = 2000;
+
+// The file's bytes; nothing when it is absent, too large or may not be used.
 std::optional<QByteArray> read(const QByteArray &path);
+
+struct Saved {
+    bool ok = false;
+    // Where a store that was not text, or far too large, was kept under
+    // another name before the new one took its place (empty: nothing kept).
+    QByteArray keptAs;
+};
 
 // Under the store's lock, the file becomes change(what it holds now); the
 // new file replaces the old one whole, so a failure leaves the old one as it
-// was and a hard-linked file becomes one of its own. A file that is not UTF-8
-// text is kept beside it first (name.unreadable), and standard error says so.
-// The lock is waited for (two seconds at most) only while another copy holds
-// it; one that cannot even be made fails at once.
-bool update(const QByteArray &path, const std::function<QByteArray(const QByteArray &)> &change);
+// was and a hard-linked file becomes one of its own. isText judges what it
+// holds now: bytes it refuses are kept aside and change() sees an empty store.
+Saved update(const QByteArray &path, const std::function<bool(const QByteArray &)> &isText,
+             const std::function<QByteArray(const QByteArray &)> &change);
+
+// The store's lock, as another copy takes it (tests hold it to stand in for
+// one); false when it cannot be had within the wait.
+class Lock
+{
+public:
+    Lock() = default;
+    ~Lock();
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+    bool take(int folder, const QByteArray &storeName);
+
+private:
+    int m_fd = -1;
+};
+
+// Takes the lock of the store at path and keeps it until the process ends
+// (the lock-holding stand-in of the tests).
+bool holdLockForever(const QByteArray &path);
 
 } // namespace storefile

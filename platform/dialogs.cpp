@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -172,6 +174,10 @@ void setDialogs(Dialogs *replacement)
 
 void installSaveFailureMessage()
 {
+    settings::setKeptAsideHandler([](const QString &kept) {
+        std::fprintf(stderr, "キボラ: 設定ファイルを読めなかったので、元の内容を %s に残し、新しく作ります。\n",
+                     QFile::encodeName(kept).constData());
+    });
     static bool toldThisCommand = false;
     settings::setSaveFailureHandler([] {
         if (toldThisCommand)

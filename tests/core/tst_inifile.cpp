@@ -39,7 +39,7 @@ private Q_SLOTS:
         QTest::newRow("escaped key") << "[Setting]\n%54uka=x\n"_ba << u"x"_s;
         QTest::newRow("@Rect is text") << "[Setting]\nTuka=@Rect(1 2 3 4)\n"_ba << u"@Rect(1 2 3 4)"_s;
         QTest::newRow("@Invalid is text") << "[Setting]\nTuka=@Invalid()\n"_ba << u"@Invalid()"_s;
-        QTest::newRow("@@ is text") << "[Setting]\nTuka=@@x\n"_ba << u"@@x"_s;
+        QTest::newRow("@@ is Qt's @") << "[Setting]\nTuka=@@x\n"_ba << u"@x"_s;
         QTest::newRow("no end of line") << "[Setting]\nTuka=ドル"_ba << u"ドル"_s;
         QTest::newRow("empty value") << "[Setting]\nTuka=\n"_ba << u""_s;
         QTest::newRow("line without =") << "[Setting]\nnonsense\nTuka=x\n"_ba << u"x"_s;

@@ -6,9 +6,10 @@
 //   store_tool hammer KEY COUNT WATCHED   saves 0 ... COUNT-1 under KEY, and checks after
 //                                         each save that WATCHED never goes back or vanishes
 #include "core/settings.h"
+#include "core/storefile.h"
 
 #include <QCoreApplication>
-#include <QLockFile>
+#include <QFile>
 #include <QTextStream>
 
 #include <csignal>
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     settings::useUserFolder();
+    settings::setKeptAsideHandler([](const QString &kept) { QTextStream(stderr) << "kept aside: " << kept << Qt::endl; });
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     // KEY is a name of the key table.
@@ -32,8 +34,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (args.size() == 1 && args[0] == QStringLiteral("hold-lock")) {
-        QLockFile lock(settings::filePath() + QStringLiteral(".lock"));
-        if (!lock.tryLock(5000))
+        if (!storefile::holdLockForever(settings::nativeFilePath()))
             return 1;
         out << "locked" << Qt::endl;
         ::raise(SIGSTOP);

@@ -75,9 +75,10 @@ private Q_SLOTS:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(conf()).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
-        // No temporary or lock files left beside the store.
-        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("Kibora"))).entryList(QDir::Files),
-                 QStringList{QStringLiteral("Kibora.conf")});
+        // No temporary files left beside the store; the lock file stays, and
+        // is no lock once nobody holds it.
+        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("Kibora"))).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("Kibora.conf"), QStringLiteral("Kibora.conf.lock")}));
     }
 };
 

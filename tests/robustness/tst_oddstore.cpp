@@ -3,6 +3,7 @@
 #include "calculator/form1.h"
 #include "core/inifile.h"
 #include "core/settings.h"
+#include "core/storefile.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
 #include "support/fixture.h"
@@ -130,6 +131,7 @@ private Q_SLOTS:
         QByteArray big = "[Setting]\nTuka=" + QString(size / 3, QChar(0x30C9)).toUtf8() + "\nText1="
                          + QByteArray(size, '7') + "\nText2=" + QByteArray(size, '8') + "\nEnsoba="
                          + QByteArray(size, '1') + "\nJidokin=1\nM1=" + QByteArray(size, '5') + "\n";
+        // Over the store's bound (but in the sanitizer run): kept aside like bytes that are not text.
         QTest::newRow("1 MB values") << big;
         QTest::newRow("invalid UTF-8") << QByteArray("[Setting]\nTuka=\xff\xfe\xc3\nEnsoba=\xc3(\nJikoku=\x80\x80\n");
         QTest::newRow("truncated") << QByteArray("[Setting]\nEnsoba=110.5\nTuka=\"ユー");
@@ -156,8 +158,9 @@ private Q_SLOTS:
         file.close();
         QMap<QString, QString> before;
         QString why;
-        // A store that is not text is kept aside whole; the new one starts empty.
-        if (inifile::isText(content))
+        // A store that is not text, or far too large, is kept aside whole; the new one starts empty.
+        const bool usable = inifile::isText(content) && content.size() <= storefile::kMaxStoreBytes;
+        if (usable)
             QVERIFY2(storecheck::readGroup(path, &before, &why), qPrintable(why));
 
         exercise();
@@ -169,7 +172,7 @@ private Q_SLOTS:
         const QStringList faults = storecheck::judgeChanges(before, after);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         // Bytes that were not text are kept whole beside the new store.
-        if (!inifile::isText(content)) {
+        if (!usable) {
             QFile kept(path + QStringLiteral(".unreadable"));
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QCOMPARE(kept.readAll(), content);

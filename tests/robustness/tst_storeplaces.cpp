@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTest>
 
 #include <csignal>
@@ -103,6 +104,7 @@ class TestStorePlaces : public QObject
     }
     static bool canBeNobody() { return ::geteuid() == 0 && QFileInfo::exists(QStringLiteral("/usr/bin/setpriv")); }
     static uid_t nobodyUid() { return 65534; }
+    static uid_t otherUid() { return 4242; } // a user of no name: neither nobody nor root
     static gid_t nogroupGid() { return 65534; }
     // Where nobody may reach: the test folder itself is root's 0700.
     QString shared(const QString &folderName) const
@@ -222,27 +224,32 @@ private Q_SLOTS:
             QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("100"));
     }
 
-    // A lock that another live copy holds is waited for, two seconds at most; one
-    // that is no lock file at all fails the save at once. Either way the failed
+    // Only a live copy's lock makes a save wait (two seconds at most), and then
+    // fail; a lock file nobody holds is no lock, whatever it holds; one that is
+    // not a regular file is never opened and fails the save at once. A failed
     // value is gone: not read back, and not written by the next save.
     void stuckLock_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("waits");
-        QTest::newRow("lock is a folder") << "folder" << false;
-        QTest::newRow("lock is a dangling symlink") << "dangling" << false;
-        QTest::newRow("lock is a symlink loop") << "loop" << false;
-        QTest::newRow("lock of another host") << "host" << true;
-        QTest::newRow("empty lock file") << "empty" << true;
-        QTest::newRow("owner stopped while holding it") << "stopped" << true;
+        QTest::addColumn<QString>("outcome"); // "fails at once", "waits, fails", "saves at once"
+        QTest::newRow("lock is a folder") << "folder" << "fails at once";
+        QTest::newRow("lock is a dangling symlink") << "dangling" << "fails at once";
+        QTest::newRow("lock is a symlink loop") << "loop" << "fails at once";
+        QTest::newRow("lock is a FIFO") << "fifo" << "fails at once";
+        QTest::newRow("lock of another host") << "host" << "saves at once";
+        QTest::newRow("lock naming a dead copy") << "dead" << "saves at once";
+        QTest::newRow("empty lock file") << "empty" << "saves at once";
+        QTest::newRow("garbage lock file") << "garbage" << "saves at once";
+        QTest::newRow("owner stopped while holding it") << "stopped" << "waits, fails";
     }
     void stuckLock()
     {
         QFETCH(QString, kind);
-        QFETCH(bool, waits);
+        QFETCH(QString, outcome);
         QVERIFY(settings::save(keys::Tuka, QStringLiteral("ユーロ")));
         QVERIFY(settings::save(keys::Ensoba, QStringLiteral("100")));
         const QString lock = path() + QStringLiteral(".lock");
+        QFile::remove(lock); // the saves above leave an empty one
         QProcess owner;
         if (kind == "folder") {
             QVERIFY(QDir().mkpath(lock));
@@ -251,17 +258,32 @@ private Q_SLOTS:
         } else if (kind == "loop") {
             QVERIFY(QFile::link(lock + QStringLiteral("2"), lock));
             QVERIFY(QFile::link(lock, lock + QStringLiteral("2")));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(name(lock).constData(), 0600), 0);
         } else if (kind == "host") {
             write(lock, "4242\nkibora\nsomewhere-else.invalid\n");
+        } else if (kind == "dead") {
+            write(lock, QByteArray::number(0x3fffffff) + "\nkibora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         } else if (kind == "empty") {
             write(lock, QByteArray());
+        } else if (kind == "garbage") {
+            write(lock, QByteArray(5000, '\xff'));
         } else {
             QVERIFY(startLockHolder(&owner));
         }
 
         qint64 ms = 0;
-        QVERIFY(!timedSave(keys::Ensoba, QStringLiteral("110.5"), &ms));
-        if (waits)
+        const bool saved = timedSave(keys::Ensoba, QStringLiteral("110.5"), &ms);
+        if (outcome == "saves at once") {
+            QVERIFY(saved);
+            QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+            QCOMPARE(reported, 0);
+            QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("110.5"));
+            QCOMPARE(onDisk(path(), keys::Tuka), QStringLiteral("ユーロ"));
+            return;
+        }
+        QVERIFY(!saved);
+        if (outcome == "waits, fails")
             QVERIFY2(ms >= 1500 && ms < 3500, qPrintable(QString::number(ms)));
         else
             QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
@@ -357,7 +379,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         if (!foreignFolder)
             QCOMPARE(::chown(name(folder).constData(), nobodyUid(), nogroupGid()), 0);
-        QVERIFY(QFile::link(victim, folder + QStringLiteral("/Kibora.conf"))); // made by root, the other user
+        QVERIFY(QFile::link(victim, folder + QStringLiteral("/Kibora.conf")));
+        // Made by a third user: root's own links are trusted, like the system's.
+        QCOMPARE(::lchown(name(folder + QStringLiteral("/Kibora.conf")).constData(), otherUid(), otherUid()), 0);
         const QByteArray before = bytes(victim);
         QElapsedTimer t;
         t.start();
@@ -460,7 +484,7 @@ private Q_SLOTS:
         QTest::newRow("@Rect") << QByteArray("Tuka=@Rect(1 2 3 4)") << QStringLiteral("@Rect(1 2 3 4)");
         QTest::newRow("@Invalid") << QByteArray("M1=@Invalid()") << QStringLiteral("@Invalid()");
         QTest::newRow("@ByteArray") << QByteArray("M0=@ByteArray(abc)") << QStringLiteral("@ByteArray(abc)");
-        QTest::newRow("@@") << QByteArray("M2=@@x") << QStringLiteral("@@x");
+        QTest::newRow("@@") << QByteArray("M2=@@x") << QStringLiteral("@x");
         QTest::newRow("@Variant") << QByteArray("M3=@Variant(\\0\\0\\0\\x7f)") << QStringLiteral("@Variant(\0\0\0\x7f)");
     }
     void atFormsStayText()
