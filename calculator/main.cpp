@@ -3,6 +3,7 @@
 #include "platform/appearance.h"
 #include "platform/dialogs.h"
 #include "platform/session.h"
+#include "platform/signals.h"
 #include "platform/windows.h"
 
 #include <QApplication>
@@ -34,5 +35,9 @@ int main(int argc, char *argv[])
     setUpApplication();
     installSaveFailureMessage();
     windows::get<Form1>();
+    endOnSignals([] {
+        if (Form1 *w = windows::existing<Form1>())
+            w->close();
+    });
     return app.exec();
 }

@@ -62,25 +62,49 @@ bool reportFailure()
     return false;
 }
 
-// The key's text in the store as it is on disk now; nothing when the key is
-// absent or the store cannot be read.
-std::optional<QString> stored(const Key &key)
+// The store's bytes as they are on disk now; nothing when there is no store
+// or it cannot be read as text.
+std::optional<QByteArray> content()
+{
+#ifdef Q_OS_WIN
+    return std::nullopt;
+#else
+    const QByteArray path = storePath();
+    if (path.isEmpty())
+        return std::nullopt;
+    auto bytes = storefile::read(path);
+    if (!bytes || !inifile::isText(*bytes))
+        return std::nullopt;
+    return bytes;
+#endif
+}
+
+std::optional<QString> valueIn(const std::optional<QByteArray> &bytes, const Key &key)
 {
     const QString name = QString::fromLatin1(key.name);
 #ifdef Q_OS_WIN
+    Q_UNUSED(bytes);
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
     s.beginGroup(kGroup);
     const QVariant v = s.value(name);
     return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
 #else
-    const QByteArray path = storePath();
-    if (path.isEmpty())
+    if (!bytes)
         return std::nullopt;
-    const auto content = storefile::read(path);
-    if (!content || !inifile::isText(*content))
-        return std::nullopt;
-    return inifile::value(*content, kGroup, name);
+    return inifile::value(*bytes, kGroup, name);
 #endif
+}
+
+// The key's text in the store as it is on disk now; nothing when the key is
+// absent or the store cannot be read.
+std::optional<QString> stored(const Key &key)
+{
+    return valueIn(content(), key);
+}
+
+QString fallbackOf(const Key &key)
+{
+    return key.fallback ? QString::fromUtf8(key.fallback) : QString();
 }
 
 } // namespace
@@ -134,7 +158,24 @@ QString read(const Key &key, const QString &fallback)
 
 QString read(const Key &key)
 {
-    return read(key, key.fallback ? QString::fromUtf8(key.fallback) : QString());
+    return read(key, fallbackOf(key));
+}
+
+Snapshot snapshot()
+{
+    Snapshot s;
+    s.m_content = content();
+    return s;
+}
+
+QString Snapshot::read(const Key &key, const QString &fallback) const
+{
+    return valueIn(m_content, key).value_or(fallback);
+}
+
+QString Snapshot::read(const Key &key) const
+{
+    return read(key, fallbackOf(key));
 }
 
 QString readSingle(const Key &key, float fallback)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The per-user store: application "Kibora", group "Setting", text values.
 // Nothing is cached: every read goes to the store, every save reaches the
@@ -22,6 +23,20 @@ void useFolder(const QString &folder);
 QString read(const Key &key);
 QString read(const Key &key, const QString &fallback);
 QString readSingle(const Key &key, float fallback); // fallback as single-precision text
+
+// The store as it is at this moment, for a handler that needs several keys
+// together (one look at the disk instead of one per key).
+class Snapshot
+{
+public:
+    QString read(const Key &key) const;
+    QString read(const Key &key, const QString &fallback) const;
+
+private:
+    friend Snapshot snapshot();
+    std::optional<QByteArray> m_content;
+};
+Snapshot snapshot();
 
 // Whether the key is in the store at all.
 bool contains(const Key &key);

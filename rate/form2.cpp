@@ -172,9 +172,8 @@ void Form2::onText1Change()
         Text1->clear();
         return;
     }
-    const QString u = unit();
     if (*value > rules::rateCeiling) {
-        dialogs().messageBox(QStringLiteral("1") + u + QLatin1Char('=') + numtext::generalText(rules::rateCeiling)
+        dialogs().messageBox(QStringLiteral("1") + unit() + QLatin1Char('=') + numtext::generalText(rules::rateCeiling)
                                  + QStringLiteral("円までしか計算できません。"),
                              QStringLiteral("エラー"), MessageStyle::Exclamation);
         Text1->clear();
@@ -192,9 +191,12 @@ void Form2::onText1Change()
         Text1->setText(own);
         return; // that change has done the rest
     }
-    const QString storedText = settings::read(keys::Ensoba);
+    // One look at the store per keystroke: the rate and the unit together.
+    const settings::Snapshot store = settings::snapshot();
+    const QString storedText = store.read(keys::Ensoba);
     if (storedText.isEmpty())
         return;
+    const QString u = store.read(keys::Tuka);
     // The box is read again: the slider may have rewritten it.
     const auto now = numtext::toNumber(Text1->text());
     const auto stored = numtext::toNumber(storedText);
@@ -219,7 +221,10 @@ void Form2::onCommand1Click()
         dialogs().beep();
         return;
     }
-    settings::save(keys::Ensoba, rate);
+    // Not saved (the user has been told): the window stays with what was
+    // typed, and nothing says the rate is set. OK can be pressed again.
+    if (!settings::save(keys::Ensoba, rate))
+        return;
     settings::save(keys::Jikoku, numtext::dateTimeText(dialogs().now()));
     close();
     Q_EMIT rateLineChanged(texts::rateLine(u, rate));

@@ -6,8 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
-// The store's text: read as Qt's INI reader reads it, bar the @ forms, and
-// changed one line at a time.
+// The store's text: read as Qt's INI reader reads it, bar the typed @ forms,
+// and changed one line at a time.
 class TestIniFile : public QObject
 {
     Q_OBJECT
@@ -43,6 +43,68 @@ private Q_SLOTS:
         QTest::newRow("no end of line") << "[Setting]\nTuka=ドル"_ba << u"ドル"_s;
         QTest::newRow("empty value") << "[Setting]\nTuka=\n"_ba << u""_s;
         QTest::newRow("line without =") << "[Setting]\nnonsense\nTuka=x\n"_ba << u"x"_s;
+        QTest::newRow("raw U+FEFF kept") << "[Setting]\nTuka=\xEF\xBB\xBFx\\t\xEF\xBB\xBFy\n"_ba
+                                         << u"\uFEFFx\t\uFEFFy"_s;
+    }
+
+    // What Qt's own reader makes of the same file, for texts Qt may have written.
+    static QString qtReads(const QByteArray &content, const QString &key)
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(u"k.conf"_s));
+        if (!file.open(QIODevice::WriteOnly))
+            return u"<unwritable>"_s;
+        file.write(content);
+        file.close();
+        QSettings qt(file.fileName(), QSettings::IniFormat);
+        const QVariant v = qt.value(u"Setting/"_s + key);
+        return v.isValid() ? v.toString() : u"<absent>"_s;
+    }
+
+    void readsAsQtDoes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("@@ for a text starting with @") << "[Setting]\nTuka=@@home\nOpt=1\n"_ba;
+        QTest::newRow("quoted raw line break") << "[Setting]\nTuka=\"a\nb\"\nOpt=1\n"_ba;
+        QTest::newRow("quoted CRLF") << "[Setting]\r\nTuka=\"a\r\nb\"\r\nOpt=1\r\n"_ba;
+        QTest::newRow("= inside quotes") << "[Setting]\n\"Tuka=x\"=y\nTuka=z\nOpt=1\n"_ba;
+        QTest::newRow("escaped U+FEFF") << "[Setting]\nTuka=\\xfeffx\nOpt=1\n"_ba;
+        QTest::newRow("continued last line") << "[Setting]\nOpt=1\nTuka=a\\\nb"_ba;
+    }
+    void readsAsQtDoes()
+    {
+        QFETCH(QByteArray, content);
+        for (const QString key : {u"Tuka"_s, u"Opt"_s})
+            QCOMPARE(inifile::value(content, u"Setting", key).value_or(u"<absent>"_s), qtReads(content, key));
+    }
+
+    // A key added after a last line that would take it in (a break carried
+    // over, a quote left open, no group header yet) is a line of its own, to
+    // this reader and to Qt's, and the lines before it read as they did.
+    void addedAfterAnOddEnd_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("backslash at the very end") << "[Setting]\nTuka=円\\"_ba;
+        QTest::newRow("backslash and a break at the end") << "[Setting]\nTuka=円\\\n"_ba;
+        QTest::newRow("CRLF, backslash at the end") << "[Setting]\r\nTuka=円\\\r\n"_ba;
+        QTest::newRow("quote left open") << "[Setting]\nTuka=\"円"_ba;
+        QTest::newRow("other group, backslash at the end") << "[Other]\nx=1\\"_ba;
+        QTest::newRow("other group, backslash and a break") << "[Other]\nx=1\\\n"_ba;
+    }
+    void addedAfterAnOddEnd()
+    {
+        QFETCH(QByteArray, before);
+        const std::optional<QString> tukaBefore = tuka(before);
+        const QByteArray after = inifile::withValue(before, u"Setting", u"Jidokin", u"1"_s);
+        QCOMPARE(inifile::value(after, u"Setting", u"Jidokin").value_or(u"<absent>"_s), u"1"_s);
+        QCOMPARE(qtReads(after, u"Jidokin"_s), u"1"_s);
+        QCOMPARE(tuka(after), tukaBefore);
+        if (tukaBefore)
+            QCOMPARE(qtReads(after, u"Tuka"_s), *tukaBefore);
+        // And a second key after that one.
+        const QByteArray again = inifile::withValue(after, u"Setting", u"Opt", u"0"_s);
+        QCOMPARE(qtReads(again, u"Jidokin"_s), u"1"_s);
+        QCOMPARE(qtReads(again, u"Opt"_s), u"0"_s);
     }
     void reads()
     {
@@ -110,21 +172,17 @@ private Q_SLOTS:
         QTest::newRow("emoji") << u"💴"_s;
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u"x"_s;
         QTest::newRow("brackets") << u"[Setting]"_s;
+        QTest::newRow("starts with @") << u"@home"_s;
+        QTest::newRow("starts with @@") << u"@@x"_s;
+        QTest::newRow("U+FEFF first and after an escape") << u"\uFEFFx\t\uFEFF1"_s;
+        QTest::newRow("line break and quotes") << u"\"a\nb\""_s;
     }
     void roundTrip()
     {
         QFETCH(QString, value);
         const QByteArray content = inifile::withValue(QByteArray(), u"Setting", u"Tuka", value);
         QCOMPARE(tuka(content).value_or(u"<absent>"_s), value);
-        if (value.startsWith(u'@'))
-            return;
-        QTemporaryDir dir;
-        QFile file(dir.filePath(u"k.conf"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-        QSettings qt(file.fileName(), QSettings::IniFormat);
-        QCOMPARE(qt.value(u"Setting/Tuka"_s).toString(), value);
+        QCOMPARE(qtReads(content, u"Tuka"_s), value);
     }
 };
 

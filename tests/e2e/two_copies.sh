@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two real copies on one store. Copy A fails to save a rate while the lock is
-# held; copy B then saves its own; A's later saves never bring A's rate back.
+# held (its rate window stays open); copy B then saves its own; A's later
+# saves never bring A's rate back.
 #   two_copies.sh KIBORA STORE_TOOL
 set -euo pipefail
 kibora=$1
@@ -53,8 +54,12 @@ xdotool key Return
 focus_window "$(wait_window_of "$a" エラー)"
 kill -9 "$holder"
 xdotool key Return
-wait_window_of "$a" キボラ >/dev/null
+# Not saved: the rate window stays with what was typed; Esc leaves the stored rate.
+focus_window "$(wait_window_of "$a" 相場変更)"
 rate_is 100 "after A's failed save"
+xdotool key Escape
+wait_window_of "$a" キボラ >/dev/null
+rate_is 100 "after A's failed save and Cancel"
 
 "$kibora" >"$work/b.log" 2>&1 &
 b=$!

@@ -5,6 +5,8 @@
 //                                         itself (SIGSTOP) while holding it
 //   store_tool hammer KEY COUNT WATCHED   saves 0 ... COUNT-1 under KEY, and checks after
 //                                         each save that WATCHED never goes back or vanishes
+//   store_tool swap A B                   the attacker: swaps A and B (renameat2 exchange)
+//                                         as fast as it can, says "swapping", until killed
 #include "core/settings.h"
 #include "core/storefile.h"
 
@@ -13,6 +15,8 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 
 int main(int argc, char **argv)
 {
@@ -39,6 +43,14 @@ int main(int argc, char **argv)
         out << "locked" << Qt::endl;
         ::raise(SIGSTOP);
         return 0;
+    }
+    if (args.size() == 3 && args[0] == QStringLiteral("swap")) {
+        const QByteArray a = QFile::encodeName(args[1]);
+        const QByteArray b = QFile::encodeName(args[2]);
+        out << "swapping" << Qt::endl;
+        for (;;)
+            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) != 0)
+                return 1;
     }
     if (args.size() == 4 && args[0] == QStringLiteral("hammer")) {
         const int count = args[2].toInt();

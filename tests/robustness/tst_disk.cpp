@@ -49,19 +49,57 @@ private Q_SLOTS:
         Form2 *r = windows::get<Form2>();
         QCOMPARE(r->windowTitle(), QStringLiteral("相場設定"));
         r->Text1->setText(QStringLiteral("110"));
-        r->Command1->click(); // two saves fail: one message
+        r->Command1->click(); // the rate's save fails: one message, and nothing says it is set
         QCOMPARE(failureMessages(), 1);
         Form1 *w = windows::get<Form1>();
+        QCOMPARE(windows::existing<Form2>(), r);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(r->Text1->text(), QStringLiteral("110"));
+        QCOMPARE(w->Label6->text(), QString());
+        QCoreApplication::processEvents();
+        r->Command1->click(); // again: still not saved, told again
+        QCOMPARE(failureMessages(), 2);
+        QCOMPARE(windows::existing<Form2>(), r);
+        r->close();
         QVERIFY(w->isVisible());
-        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ドル=110円です。"));
+        QCOMPARE(w->Label6->text(), QString());
         QCoreApplication::processEvents();
         QTest::mouseClick(w->Option2, Qt::LeftButton);
-        QCOMPARE(failureMessages(), 2);
+        QCOMPARE(failureMessages(), 3);
         QCOMPARE(w->Label1->text(), QStringLiteral("ドル"));
         QCoreApplication::processEvents();
         w->close();
-        QCOMPARE(failureMessages(), 3);
+        QCOMPARE(failureMessages(), 4);
         QVERIFY(windows::ending());
+    }
+
+    // A save that fails on OK, then works (the other copy let go, the disk has
+    // room again): the second OK sets the rate, with the stored rate before it
+    // untouched until then.
+    void rateSavedOnTheSecondTry()
+    {
+        QVERIFY(settings::save(keys::Ensoba, QStringLiteral("110")));
+        Form1 *w = Fixture::startPastTheRateWindow();
+        w->sobahen->trigger();
+        Form2 *r = windows::get<Form2>();
+        r->Text1->setText(QStringLiteral("111"));
+        // For the moment the store cannot be written (nobody, root included, writes under /proc).
+        settings::useFolder(QStringLiteral("/proc/kibora-test"));
+        r->Command1->click();
+        QCOMPARE(failureMessages(), 1);
+        QCOMPARE(windows::existing<Form2>(), r);
+        QVERIFY(!w->isVisible());
+        settings::useFolder(f.dir->path());
+        QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("110"));
+        QCoreApplication::processEvents();
+        r->Command1->click();
+        QCOMPARE(failureMessages(), 1);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ドル=111円です。"));
+        QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("111"));
+        w->Text1->setText(QStringLiteral("1110"));
+        w->Command1->click();
+        QCOMPARE(w->Text2->text(), QStringLiteral("10"));
     }
 
     void unreadableStoreGivesTheDefaults()
@@ -77,7 +115,8 @@ private Q_SLOTS:
         windows::get<Form2>()->Text1->setText(QStringLiteral("110"));
         windows::get<Form2>()->Command1->click();
         QCOMPARE(failureMessages(), 1);
-        QVERIFY(w->isVisible());
+        QVERIFY(windows::existing<Form2>()); // not saved: the rate window stays
+        QVERIFY(!w->isVisible());
     }
 
     void vanishedStoreGivesTheDefaultsAndComesBack()

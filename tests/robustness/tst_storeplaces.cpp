@@ -1,5 +1,6 @@
 #include "calculator/form1.h"
 #include "core/settings.h"
+#include "core/storefile.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
 
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -130,6 +132,41 @@ class TestStorePlaces : public QObject
         return ok;
     }
 
+    // Everything in a folder as it stands: names, owners, modes and bytes.
+    static QStringList snapshot(const QString &folder)
+    {
+        QStringList all;
+        const QDir d(folder);
+        for (const QString &entry : d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString p = d.filePath(entry);
+            const struct stat st = lstatOf(p);
+            all << QStringLiteral("%1 %2:%3 %4 %5").arg(entry).arg(st.st_uid).arg(st.st_gid).arg(st.st_mode, 0, 8)
+                       .arg(QString::fromLatin1(bytes(p).toHex().left(64)));
+        }
+        return all;
+    }
+    static void own(const QString &p, uid_t uid)
+    {
+        QVERIFY(::lchown(name(p).constData(), uid, gid_t(uid)) == 0);
+    }
+    // A started helper that stops with the test.
+    struct Started {
+        std::unique_ptr<QProcess> p = std::make_unique<QProcess>();
+        ~Started()
+        {
+            if (p->state() != QProcess::NotRunning) {
+                ::kill(pid_t(p->processId()), SIGKILL);
+                p->waitForFinished(5000);
+            }
+        }
+    };
+    static bool startAs(Started *s, uid_t uid, const QStringList &args)
+    {
+        s->p->start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                                                           QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)} + args);
+        return s->p->waitForReadyRead(10000);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -178,7 +215,7 @@ private Q_SLOTS:
         rate->Command1->click();
         QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
         QVERIFY(reported >= 1);
-        QVERIFY(windows::get<Form1>()->isVisible());
+        QCOMPARE(windows::existing<Form2>(), rate); // not saved: the rate window stays
         // What stood there stands there still.
         const auto after = lstatOf(thing);
         QCOMPARE(after.st_mode, before.st_mode);
@@ -621,6 +658,226 @@ private Q_SLOTS:
             QCOMPARE(where, beside(store));
             QCOMPARE(onDisk(where, keys::Ensoba), QStringLiteral("110"));
         }
+    }
+
+    // sudo keeps the user's HOME: whatever the user points the store at, root
+    // writes, creates and changes nothing of root's through it. As nobody the
+    // same paths fail the same way (the kernel says no).
+    void rootNeverWritesWhereAUserPoints_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("asNobody");
+        for (const bool nobody : {false, true}) {
+            const char *who = nobody ? " (nobody)" : " (root)";
+            QTest::newRow(qPrintable(QStringLiteral("store symlinked onto a root file") + who)) << "file" << nobody;
+            QTest::newRow(qPrintable(QStringLiteral("store folder symlinked to a root folder") + who)) << "folder" << nobody;
+            QTest::newRow(qPrintable(QStringLiteral("config home symlinked to a root folder") + who)) << "config" << nobody;
+        }
+    }
+    void rootNeverWritesWhereAUserPoints()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, asNobody);
+        if (!canBeNobody())
+            QSKIP("needs root (and setpriv) to stand for root and for a user");
+        // Root's: a folder holding a "password file", and one its module loader reads.
+        const QString rootFolder = shared(QStringLiteral("etc"));
+        write(rootFolder + QStringLiteral("/Kibora.conf"), "root:x:0:0\n", 0644);
+        write(rootFolder + QStringLiteral("/passwd"), "root:x:0:0\n", 0644);
+        // The user's HOME, and what the user planted in it.
+        const QString home = shared(QStringLiteral("home"));
+        own(home, nobodyUid());
+        const QString config = home + QStringLiteral("/.config");
+        if (kind == "config") {
+            QVERIFY(QFile::link(rootFolder, config));
+        } else {
+            QVERIFY(QDir().mkpath(config + QStringLiteral("/Kibora")));
+            own(config, nobodyUid());
+            own(config + QStringLiteral("/Kibora"), nobodyUid());
+        }
+        if (kind == "file")
+            QVERIFY(QFile::link(rootFolder + QStringLiteral("/passwd"), config + QStringLiteral("/Kibora/Kibora.conf")));
+        if (kind == "folder") {
+            QVERIFY(QDir(config + QStringLiteral("/Kibora")).removeRecursively());
+            QVERIFY(QFile::link(rootFolder, config + QStringLiteral("/Kibora")));
+        }
+        for (const QString &link : {config, config + QStringLiteral("/Kibora"), config + QStringLiteral("/Kibora/Kibora.conf")})
+            if (S_ISLNK(lstatOf(link).st_mode))
+                own(link, nobodyUid());
+        const QStringList before = snapshot(rootFolder);
+
+        bool saved = false;
+        if (asNobody) {
+            saved = tool({QStringLiteral("save"), QStringLiteral("Tuka"), QStringLiteral("x")}, true, config).code == 0;
+        } else {
+            settings::useFolder(config);
+            saved = settings::save(keys::Tuka, QStringLiteral("x"));
+        }
+        QVERIFY(!saved);
+        QCOMPARE(snapshot(rootFolder), before);
+    }
+
+    // Another user swaps the store's folder for a symlink to a victim's folder,
+    // over and over, while saves run. Not one of them may land in the victim's.
+    void folderSwappedDuringSaves_data()
+    {
+        QTest::addColumn<bool>("rootSaves"); // else nobody saves in a config home another user owns
+        QTest::newRow("root on a user's store, the user swaps") << true;
+        QTest::newRow("a user in another user's config home") << false;
+    }
+    void folderSwappedDuringSaves()
+    {
+        QFETCH(bool, rootSaves);
+        if (!canBeNobody())
+            QSKIP("needs root (and setpriv) to run the attacker and the victim as other users");
+        const uid_t attacker = rootSaves ? nobodyUid() : otherUid();
+        const uid_t victim = rootSaves ? 0 : nobodyUid();
+        const QString victimFolder = shared(QStringLiteral("victim"));
+        write(victimFolder + QStringLiteral("/Kibora.conf"), "export PATH\n", 0644);
+        own(victimFolder, victim);
+        own(victimFolder + QStringLiteral("/Kibora.conf"), victim);
+        const QString config = shared(QStringLiteral("config"));
+        own(config, attacker);
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/Kibora")));
+        own(config + QStringLiteral("/Kibora"), rootSaves ? attacker : victim);
+        QVERIFY(QFile::link(victimFolder, config + QStringLiteral("/evil")));
+        own(config + QStringLiteral("/evil"), attacker);
+        const QStringList before = snapshot(victimFolder);
+
+        Started racer;
+        QVERIFY(startAs(&racer, attacker, {QStringLiteral("swap"), config + QStringLiteral("/Kibora"), config + QStringLiteral("/evil")}));
+        const int tries = rootSaves ? 300 : 60;
+        int landed = 0;
+        settings::useFolder(config);
+        for (int i = 0; i < tries; ++i) {
+            if (rootSaves)
+                settings::save(keys::Text1, QString::number(i));
+            else
+                tool({QStringLiteral("save"), QStringLiteral("Text1"), QString::number(i)}, true, config);
+            if (snapshot(victimFolder) != before)
+                ++landed;
+        }
+        QCOMPARE(racer.p->state(), QProcess::Running); // it raced all along
+        QCOMPARE(landed, 0);
+        QCOMPARE(snapshot(victimFolder), before);
+    }
+
+    // Only the store's own folder is made private: folders above it, made or
+    // not, shared or not, keep their modes; missing ones are made 0700.
+    void foldersAboveKeepTheirModes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("asNobody");
+        QTest::newRow("0755 home without .config") << "home" << false;
+        QTest::newRow("0755 home without .config (nobody)") << "home" << true;
+        QTest::newRow("0755 XDG_CONFIG_HOME") << "xdg" << false;
+        QTest::newRow("shared 1777 XDG_CONFIG_HOME") << "shared" << false;
+        QTest::newRow("shared 1777 XDG_CONFIG_HOME (nobody)") << "shared" << true;
+    }
+    void foldersAboveKeepTheirModes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, asNobody);
+        if (asNobody && !canBeNobody())
+            QSKIP("needs root and setpriv to run as nobody");
+        const QString top = shared(QStringLiteral("top"));
+        const int topMode = kind == "shared" ? 01777 : 0755;
+        ::chmod(name(top).constData(), mode_t(topMode));
+        if (asNobody && kind != "shared")
+            own(top, nobodyUid());
+        const QString config = kind == "home" ? top + QStringLiteral("/.config") : top;
+        const QString store = config + QStringLiteral("/Kibora/Kibora.conf");
+        bool saved = false;
+        if (asNobody) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+            env.insert(QStringLiteral("HOME"), top);
+            if (kind != "home")
+                env.insert(QStringLiteral("XDG_CONFIG_HOME"), top);
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL), QStringLiteral("save"),
+                                                QStringLiteral("Opt"), QStringLiteral("0")});
+            saved = p.waitForFinished(20000) && p.exitCode() == 0;
+        } else {
+            settings::useFolder(config);
+            saved = settings::save(keys::Opt, QStringLiteral("0"));
+        }
+        QVERIFY(saved);
+        QCOMPARE(onDisk(store, keys::Opt), QStringLiteral("0"));
+        QCOMPARE(mode(top), topMode);
+        if (kind == "home")
+            QCOMPARE(mode(config), 0700);
+        QCOMPARE(mode(config + QStringLiteral("/Kibora")), 0700);
+        QCOMPARE(mode(store), 0600);
+        if (asNobody)
+            QCOMPARE(lstatOf(store).st_uid, nobodyUid());
+    }
+
+    // A lock an older root run left in the user's folder (root's own 0600 file,
+    // naming a copy long dead) never stops the user's saves.
+    void rootsLeftoverLockDoesNotBlockTheUser_data()
+    {
+        QTest::addColumn<int>("lockMode");
+        QTest::newRow("0600, the user cannot open it") << 0600;
+        QTest::newRow("0644") << 0644;
+    }
+    void rootsLeftoverLockDoesNotBlockTheUser()
+    {
+        QFETCH(int, lockMode);
+        if (!canBeNobody())
+            QSKIP("needs root (and setpriv) to leave root's lock in a user's folder");
+        const QString config = shared(QStringLiteral("config"));
+        own(config, nobodyUid());
+        const QString folder = config + QStringLiteral("/Kibora");
+        QVERIFY(QDir().mkpath(folder));
+        own(folder, nobodyUid());
+        write(folder + QStringLiteral("/Kibora.conf.lock"), "99999\nkibora\nhere\n", lockMode);
+        const Run r = tool({QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("0")}, true, config);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.ms < 1000, qPrintable(QString::number(r.ms)));
+        QCOMPARE(onDisk(folder + QStringLiteral("/Kibora.conf"), keys::Opt), QStringLiteral("0"));
+    }
+
+    // Temp files of saves killed half way are removed by the next save; other
+    // files that look a little like them are not.
+    void leftoverTempFilesRemoved()
+    {
+        QVERIFY(settings::save(keys::Ensoba, QStringLiteral("100")));
+        const QStringList stale{QStringLiteral(".Kibora.conf.a1B2c3"), QStringLiteral(".Kibora.conf.XXXXXX"),
+                                QStringLiteral(".Kibora.conf.000000")};
+        const QStringList kept{QStringLiteral(".Kibora.conf.toolong1"), QStringLiteral(".Kibora.conf.ab-123"),
+                               QStringLiteral("Kibora.conf.a1B2c3"), QStringLiteral(".Other.conf.a1B2c3")};
+        for (const QString &n : stale + kept)
+            write(folder() + u'/' + n, QByteArray(245000, 'x'));
+        QVERIFY(settings::save(keys::Opt, QStringLiteral("0")));
+        for (const QString &n : stale)
+            QVERIFY2(!QFileInfo::exists(folder() + u'/' + n), qPrintable(n));
+        for (const QString &n : kept)
+            QVERIFY2(QFileInfo::exists(folder() + u'/' + n), qPrintable(n));
+        QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("100"));
+    }
+
+    // A store far larger than any the program writes is not read (the
+    // defaults, at once), and the first save keeps it aside and says so once.
+    void farTooLargeStore()
+    {
+        QByteArray huge = "[Setting]\nEnsoba=100\nTuka=";
+        huge += QByteArray(int(storefile::kMaxStoreBytes), 'x') + "\n";
+        write(path(), huge);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(settings::read(keys::Ensoba, QStringLiteral("<absent>")), QStringLiteral("<absent>"));
+        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+        const Run first = tool({QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("0")});
+        QCOMPARE(first.code, 0);
+        QCOMPARE(first.err.count(QStringLiteral("kept aside")), 1);
+        QCOMPARE(bytes(path() + QStringLiteral(".unreadable")), huge);
+        QCOMPARE(bytes(path()), QByteArray("[Setting]\nOpt=0\n"));
+        const Run second = tool({QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("1")});
+        QCOMPARE(second.err, QString());
     }
 };
 

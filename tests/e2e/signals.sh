@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The desktop's logout (SIGTERM, SIGHUP) and Ctrl+C (SIGINT) end the real
+# program as closing it does: the position saved, status 0, no temp file left;
+# a signal that comes in the middle of a save waits for the save to finish.
+#   signals.sh KIBORA STORE_TOOL
+set -euo pipefail
+kibora=$1
+store_tool=$2
+work=$(mktemp -d)
+pids=()
+finish() {
+  local status=$?
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  [ "$status" -eq 0 ] || tail -n 20 "$work"/*.log >&2 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/Kibora" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+if [ -z "${KIBORA_E2E_INNER:-}" ]; then
+  KIBORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
+fi
+. "$(dirname "$0")/common.sh"
+wait_display
+
+conf=$XDG_CONFIG_HOME/Kibora/Kibora.conf
+fail() { echo "$1" >&2; exit 1; }
+
+# Started with a rate and no position; the main window shown.
+start() {
+  printf '[Setting]\nEnsoba=100\n' >"$conf"
+  "$kibora" >"$work/kibora.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  focus_window "$(wait_window_of "$pid" 相場変更)"
+  xdotool key Escape
+  main=$(wait_window_of "$pid" キボラ)
+}
+
+# The program ended by itself within 5 s, with status 0, its position saved.
+ended_well() {
+  local status=0
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "$1: the program did not end"
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "$1: the program ended with status $status"
+  grep -q '^Tp=' "$conf" && grep -q '^Lf=' "$conf" || fail "$1: the position was not saved: $(cat "$conf")"
+  leftovers=$(find "$XDG_CONFIG_HOME/Kibora" -name '.Kibora.conf.*')
+  [ -z "$leftovers" ] || fail "$1: temp files left: $leftovers"
+}
+
+for sig in TERM HUP INT; do
+  start
+  kill -s "$sig" "$pid"
+  ended_well "SIG$sig at rest"
+done
+
+# In the middle of a save: another copy holds the lock, Ctrl+J's save waits
+# for it; the signal comes, then the other copy lets go.
+start
+"$store_tool" hold-lock >"$work/holder.log" &
+holder=$!
+disown "$holder"
+pids+=("$holder")
+for _ in $(seq 100); do grep -q locked "$work/holder.log" && break; sleep 0.05; done
+focus_window "$main"
+xdotool key ctrl+j
+sleep 0.4
+kill -s TERM "$pid"
+sleep 0.4
+kill -9 "$holder"
+ended_well "SIGTERM during a save"
+grep -qx 'Jidokin=1' "$conf" || fail "the save the signal came in did not finish: $(cat "$conf")"
+echo "e2e signals: passed"
