@@ -13,10 +13,9 @@
 #include <QScrollBar>
 
 Form4::Form4(QWidget *owner)
-    : Form<QDialog>(owner)
+    : Form<QDialog>(owner, frames::toolWindow)
 {
     setWindowTitle(QStringLiteral("位の設定"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(screen::sizePx(3390, 1425));
 
     HScroll1 = new ScrollBar(this);

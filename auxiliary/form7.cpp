@@ -28,10 +28,9 @@ constexpr DigitKey kDigits[] = {
 } // namespace
 
 Form7::Form7(QWidget *owner)
-    : Form<QWidget>(owner)
+    : Form<QWidget>(owner, frames::toolWindow)
 {
     setWindowTitle(QStringLiteral("数字入力盤"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(screen::sizePx(2040, 2535));
 
     Label1 = new QLabel(this);

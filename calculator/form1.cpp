@@ -75,10 +75,9 @@ void setCaption(QLabel *label, const QString &text)
 } // namespace
 
 Form1::Form1()
+    : Form<QMainWindow>(nullptr, frames::fixedWindowWithMinimize)
 {
     setWindowTitle(QStringLiteral("キボラ"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     createControls();
     createMenus();

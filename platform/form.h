@@ -8,6 +8,16 @@
 #include <QPointer>
 #include <QPushButton>
 
+// The program's window kinds, given when a window is made: set afterwards,
+// Qt 6.8 tells screen readers a tool window is a mere client area.
+namespace frames {
+constexpr Qt::WindowFlags fixedWindow =
+    Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags fixedWindowWithMinimize = fixedWindow | Qt::WindowMinimizeButtonHint;
+constexpr Qt::WindowFlags toolWindow =
+    Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+} // namespace frames
+
 // What every window shares: a load step run on creation, an unload step run
 // on each way of closing, and Enter and Esc bound to its default and cancel
 // buttons (plain widgets have neither).

@@ -28,9 +28,9 @@ QString unit()
 } // namespace
 
 Form2::Form2()
+    : Form<QWidget>(nullptr, frames::fixedWindow)
 {
     setWindowTitle(QStringLiteral("相場変更"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(screen::sizePx(3945, 3660));
 
     for (int i = 0; i < 5; ++i) {

@@ -11,10 +11,9 @@
 #include <QLineEdit>
 
 Form5::Form5()
-    : Form<QWidget>(windows::get<Form2>())
+    : Form<QWidget>(windows::get<Form2>(), frames::toolWindow)
 {
     setWindowTitle(QStringLiteral("相場設定盤"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(screen::sizePx(2295, 1185));
 
     Text1 = new QLineEdit(this);
