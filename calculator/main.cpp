@@ -29,7 +29,9 @@ int main(int argc, char *argv[])
     args.push_back(nullptr);
     int count = int(args.size()) - 1;
 
+    DisplayStartGuard guard;
     QApplication app(count, args.data());
+    guard.release();
     QApplication::setApplicationVersion(QStringLiteral(KIBORA_VERSION));
     settings::useUserFolder();
     setUpApplication();

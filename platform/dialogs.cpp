@@ -98,10 +98,19 @@ QString QtDialogs::clipboardText()
 void QtDialogs::openFile(const QString &path, std::function<void()> failed)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // A burst of presses opens the file once: while the last opener is in its
+    // first moment (its viewer not up yet), another would only open it again.
+    static QPointer<QProcess> last;
+    static QElapsedTimer lastStarted;
+    if (last && last->state() != QProcess::NotRunning && lastStarted.isValid()
+        && lastStarted.elapsed() < kOpenerMoment)
+        return;
     // The desktop's own opener, with its chatter kept off the console. The
     // path is a file we located, passed as one argument. Nothing here waits:
     // the opener reports back through its signals.
     auto *opener = new QProcess(qApp);
+    last = opener;
+    lastStarted.start();
     opener->setProgram(QStringLiteral("xdg-open"));
     opener->setArguments({path});
     opener->setStandardOutputFile(QProcess::nullDevice());

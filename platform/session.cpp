@@ -1,7 +1,11 @@
 #include "platform/session.h"
 
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef Q_OS_LINUX
@@ -72,4 +76,59 @@ bool haveDisplay(int argc, char **argv)
             return true;
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+namespace {
+
+struct Held {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+QtMessageHandler g_previous = nullptr;
+bool g_guarding = false;
+
+QList<Held> &held()
+{
+    static QList<Held> list;
+    return list;
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        held().append({type, QByteArray(context.category ? context.category : ""), text});
+        return;
+    }
+    const auto shown = [](const char *name) {
+        const QByteArray v = qgetenv(name);
+        return v.isEmpty() ? QByteArray("(なし)") : v;
+    };
+    std::fprintf(stderr, "キボラ: 画面に接続できません（DISPLAY=%s、WAYLAND_DISPLAY=%s、QT_QPA_PLATFORM=%s）。"
+                         "デスクトップのセッションから起動してください。\n",
+                 shown("DISPLAY").constData(), shown("WAYLAND_DISPLAY").constData(), shown("QT_QPA_PLATFORM").constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
+
+DisplayStartGuard::DisplayStartGuard()
+{
+    g_guarding = true;
+    g_previous = qInstallMessageHandler(holdMessage);
+}
+
+void DisplayStartGuard::release()
+{
+    if (!g_guarding)
+        return;
+    g_guarding = false;
+    qInstallMessageHandler(g_previous);
+    for (const Held &h : std::as_const(held())) {
+        const QMessageLogContext context(nullptr, 0, nullptr, h.category.isEmpty() ? nullptr : h.category.constData());
+        qt_message_output(h.type, context, h.text);
+    }
+    held().clear();
 }

@@ -12,3 +12,18 @@ QByteArray preferredPlatform();
 // command line or in QT_QPA_PLATFORM), or an X or Wayland display. Qt itself
 // would abort without one.
 bool haveDisplay(int argc, char **argv);
+
+// Around the making of QApplication: a display that cannot be reached (a
+// server that is gone, xcb asked for with no DISPLAY) ends the program with
+// one line and status 1, not Qt's advice to reinstall and an abort. What Qt
+// says meanwhile is held back, and said after all once the display answered.
+class DisplayStartGuard
+{
+public:
+    DisplayStartGuard();
+    ~DisplayStartGuard() { release(); }
+    DisplayStartGuard(const DisplayStartGuard &) = delete;
+    DisplayStartGuard &operator=(const DisplayStartGuard &) = delete;
+    // The application is made: messages go their usual way again.
+    void release();
+};

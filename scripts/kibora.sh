@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for キボラ, builds it, then starts it or runs the tests.
+# Sets up a Debian 12 or 13 machine for キボラ, builds it, then starts it or runs the tests.
 #   scripts/kibora.sh run    install what the program needs, build it alone, start it
 #   scripts/kibora.sh test   install that and what the tests need, build everything, run the whole suite
 #   scripts/kibora.sh sanitize   the suite again, built with AddressSanitizer and UBSan
@@ -7,14 +7,18 @@
 #   scripts/kibora.sh package    validate the desktop files, check the install tree, build the .deb
 #   scripts/kibora.sh install    build the .deb and install it (through sudo when not root)
 #   scripts/kibora.sh install-check   install the .deb and start the installed program under Xvfb
+#   scripts/kibora.sh debian13   the test command and the package step in a fresh Debian 13 root
+#   scripts/kibora.sh self-test  the checks of this script's own dead ends
 set -euo pipefail
-cd "$(dirname "$0")/.."
+script_args=("$@")
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # What the program needs to build and run; then what the tests add (a real X
 # server and its tools, a window manager, a Wayland compositor, locales).
 packages=(cmake g++ make qt6-base-dev qt6-translations-l10n qt6-wayland fonts-ipafont-gothic fonts-noto-cjk)
 test_packages=(locales xvfb xauth xdotool xclip x11-utils x11-xkb-utils openbox weston xwayland)
-build=${KIBORA_BUILD_DIR:-build}
+# Absolute from here on: every step below may run from another folder.
+build=$(realpath -m "${KIBORA_BUILD_DIR:-build}")
 
 install_missing() {
   local missing=()
@@ -32,34 +36,69 @@ install_missing() {
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"
-  else
-    command -v sudo >/dev/null || { echo "Need root or sudo for: $*" >&2; exit 1; }
+  elif command -v sudo >/dev/null; then
     sudo "$@"
+  else
+    {
+      echo "This step needs root: $*"
+      echo "There is no sudo here. Either run the same command as root:"
+      echo "  su -c 'bash $0 ${script_args[*]}'"
+      echo "or install sudo and join its group once (then log in again):"
+      echo "  su -c 'apt-get install sudo && adduser $(id -un) sudo'"
+    } >&2
+    exit 1
   fi
 }
 
+# Always the package just built, even where this version is installed already.
 install_deb() {
   local deb
   deb=$(ls "$build"/kibora_*.deb | head -n1)
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb"
+}
+
+# A build folder an earlier run as root left behind cannot be written by a
+# user: say so before CMake fails on it.
+check_build_owner() {
+  local dir=$1 foreign
+  [ -e "$dir" ] || return 0
+  foreign=$(find "$dir" -maxdepth 2 ! -user "$(id -u)" -print -quit 2>/dev/null || true)
+  [ -z "$foreign" ] && return 0
+  {
+    echo "$dir belongs to $(stat -c %U "$foreign") (made by an earlier run as root?), and $(id -un) cannot build there."
+    echo "Take it back, or remove it and build again:"
+    echo "  sudo chown -R $(id -un): '$dir'    (or: sudo rm -rf '$dir')"
+  } >&2
+  exit 1
+}
+
+# Without a display: what to do instead, with what it needs installed.
+need_display() {
+  [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] && return 0
+  {
+    echo "キボラ is a desktop program and there is no display to start it on (neither DISPLAY nor WAYLAND_DISPLAY is set)."
+    echo "Start it from a desktop session, or under a virtual X server:"
+    echo "  sudo apt-get install xvfb xauth && xvfb-run $build/calculator/kibora"
+  } >&2
+  exit 1
 }
 
 compile() {
   local dir=$1
   shift
+  [ "$(id -u)" -eq 0 ] || check_build_owner "$dir"
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$dir" -j"$(nproc)" ${KIBORA_TARGET:+--target "$KIBORA_TARGET"}
 }
+
+# The self-test sources this file for its functions alone.
+[ -z "${KIBORA_SH_FUNCTIONS_ONLY:-}" ] || return 0
 
 case "${1:-}" in
   run)
     install_missing
     KIBORA_TARGET=kibora compile "$build"
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      echo "キボラ is a desktop program and there is no display to start it on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
-      echo "Start it from a desktop session, or under a virtual X server: xvfb-run $build/calculator/kibora" >&2
-      exit 1
-    fi
+    need_display
     exec "$build/calculator/kibora"
     ;;
   test)
@@ -95,7 +134,7 @@ case "${1:-}" in
     mkdir -p "$build/locale"
     [ -d "$build/locale/ja_JP.UTF-8" ] || localedef -i ja_JP -f UTF-8 "$build/locale/ja_JP.UTF-8"
     for page in data/man/kibora.1 data/man/ja/kibora.1; do
-      warnings=$(LOCPATH=$PWD/$build/locale LC_ALL=ja_JP.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
+      warnings=$(LOCPATH=$build/locale LC_ALL=ja_JP.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
       [ -z "$warnings" ] || { echo "$page: $warnings" >&2; exit 1; }
     done
     # File times from the last commit, so the same source gives the same package.
@@ -139,8 +178,14 @@ case "${1:-}" in
     dpkg-deb -f "$(ls "$build"/kibora_*.deb | head -n1)" Depends
     bash tests/e2e/installed_start.sh /usr/bin/kibora
     ;;
+  debian13)
+    exec bash scripts/debian13.sh
+    ;;
+  self-test)
+    exec bash tests/scripts/kibora_sh.sh
+    ;;
   *)
-    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]|package|install|install-check" >&2
+    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]|package|install|install-check|debian13|self-test" >&2
     exit 2
     ;;
 esac

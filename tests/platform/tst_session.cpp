@@ -1,5 +1,8 @@
+#include "platform/dialogs.h"
 #include "platform/session.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
@@ -66,6 +69,38 @@ private Q_SLOTS:
         set("DISPLAY", display);
         set("QT_QPA_PLATFORM", chosen);
         QCOMPARE(::preferredPlatform(), platform);
+    }
+
+    // F1 pressed thirty times in a row opens the guide once; pressed again once
+    // the first opener is past its first moment, once more.
+    void burstOfOpensStartsOneOpener()
+    {
+        QTemporaryDir bin;
+        const QString log = bin.filePath(QStringLiteral("started"));
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho \"$1\" >>'" + QFile::encodeName(log) + "'\nsleep 3\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+        const auto started = [&log] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+        };
+        QtDialogs desktop;
+        int failures = 0;
+        for (int i = 0; i < 30; ++i) {
+            desktop.openFile(QStringLiteral("/nowhere/guide.html"), [&failures] { ++failures; });
+            QTest::qWait(10);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(started(), 1, 3000);
+        QTest::qWait(1200 - 300);
+        QCOMPARE(started(), 1);
+        desktop.openFile(QStringLiteral("/nowhere/guide.html"), [&failures] { ++failures; });
+        QTRY_COMPARE_WITH_TIMEOUT(started(), 2, 3000);
+        qputenv("PATH", oldPath);
+        QCOMPARE(failures, 0);
     }
 };
 

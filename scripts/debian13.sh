@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The README's test command and the package step, word for word, in a fresh
+# minimal Debian 13 root: mmdebstrap from this machine's own apt mirror into a
+# tmpfs, git alone inside, the checkout cloned into it. Where no such root can
+# be made (no mmdebstrap, no mirror, no right to mount) it says so and exits
+# with 77; it never passes without having run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+skip() {
+  echo "debian13: SKIPPED, no Debian 13 root: $*" >&2
+  exit 77
+}
+[ "$(id -u)" -eq 0 ] || skip "making and entering a root needs root"
+if ! command -v mmdebstrap >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap >/dev/null ||
+    skip "mmdebstrap cannot be installed"
+fi
+
+# The machine's own Debian mirror (deb822 sources first, then one-line ones).
+mirror=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null | tr ' ' '\n' |
+  grep -v security | head -n1 || true)
+[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' \
+  /etc/apt/sources.list 2>/dev/null || true)
+[ -n "$mirror" ] || skip "no Debian mirror in this machine's apt sources"
+
+top=$(mktemp -d /tmp/kibora-debian13.XXXXXX)
+root=$top/root
+cleanup() {
+  umount -R -l "$top" 2>/dev/null || true
+  rmdir "$top" 2>/dev/null || true
+}
+trap cleanup EXIT
+mount -t tmpfs -o size=12G,mode=0755 tmpfs "$top" || skip "cannot mount a tmpfs"
+started=$(date +%s)
+mmdebstrap --quiet --variant=minbase --include=git,ca-certificates trixie "$root" "$mirror" ||
+  skip "mmdebstrap could not make a trixie root from $mirror"
+
+mkdir -p "$root/origin"
+mount --bind "$PWD" "$root/origin"
+mount -o remount,bind,ro "$root/origin"
+mount -t proc proc "$root/proc"
+mount --bind /sys "$root/sys"
+mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
+mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+echo "debian13: $(cat "$root/etc/debian_version") root made from $mirror; running the suite and the package step in it"
+chroot "$root" env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+  bash -c 'set -e; git config --global --add safe.directory /origin; git clone -q /origin /work/kibora; cd /work/kibora
+           bash scripts/kibora.sh test
+           bash scripts/kibora.sh package'
+echo "debian13: passed in $(($(date +%s) - started)) s"
