@@ -141,7 +141,8 @@ case "${1:-}" in
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
     export SOURCE_DATE_EPOCH
     desktop-file-validate data/jp.kibora.Kibora.desktop
-    appstreamcli validate --no-net "$build/data/jp.kibora.Kibora.metainfo.xml"
+    # No homepage exists to name: that one warning (AppStream 1.0) is shown as a note.
+    appstreamcli validate --no-net --override=url-homepage-missing=info "$build/data/jp.kibora.Kibora.metainfo.xml"
     stage=$(mktemp -d)
     trap 'rm -rf "$stage"' EXIT
     DESTDIR=$stage cmake --install "$build" >/dev/null
