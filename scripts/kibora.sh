@@ -141,8 +141,14 @@ case "${1:-}" in
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
     export SOURCE_DATE_EPOCH
     desktop-file-validate data/jp.kibora.Kibora.desktop
-    # No homepage exists to name: that one warning (AppStream 1.0) is shown as a note.
-    appstreamcli validate --no-net --override=url-homepage-missing=info "$build/data/jp.kibora.Kibora.metainfo.xml"
+    # No homepage exists to name: where the validator warns of that (AppStream
+    # 1.0; the older one knows no such tag), that one warning is shown as a note.
+    meta=$build/data/jp.kibora.Kibora.metainfo.xml
+    if appstreamcli validate --no-net "$meta" 2>&1 | grep -q '^W: .*url-homepage-missing'; then
+      appstreamcli validate --no-net --override=url-homepage-missing=info "$meta"
+    else
+      appstreamcli validate --no-net "$meta"
+    fi
     stage=$(mktemp -d)
     trap 'rm -rf "$stage"' EXIT
     DESTDIR=$stage cmake --install "$build" >/dev/null
