@@ -1,6 +1,7 @@
 #include "platform/accessible.h"
 
 #include "core/numtext.h"
+#include "platform/form.h"
 #include "platform/scrollbar.h"
 
 #include <QAccessible>
@@ -56,8 +57,11 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     // for the bar's life, and may be asked for before the scale is set.
     if (auto *bar = dynamic_cast<ScrollBar *>(w))
         return new ScaledScrollBarAccessible(bar);
-    // A window made of a plain widget (the rate window, the panel, the keypad).
-    if (w->isWindow() && w->metaObject()->superClass() == &QWidget::staticMetaObject)
+    // One of the program's windows made of a plain widget (the rate window,
+    // the panel, the keypad); Qt's own popups (menus, tooltips, lists) keep
+    // their own interfaces, or a screen reader hears an empty frame.
+    if (w->isWindow() && w->property(kProgramWindow).toBool()
+        && w->metaObject()->superClass() == &QWidget::staticMetaObject)
         return new QAccessibleWidget(w, QAccessible::Window);
     return nullptr;
 }

@@ -8,6 +8,11 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
+// Set on each of the program's own windows.
+inline constexpr char kProgramWindow[] = "kiboraProgramWindow";
+
 // The program's window kinds, given when a window is made: set afterwards,
 // Qt 6.8 tells screen readers a tool window is a mere client area.
 namespace frames {
@@ -25,7 +30,14 @@ template <class Base>
 class Form : public Base
 {
 public:
-    using Base::Base;
+    template <typename... Args>
+    explicit Form(Args &&...args)
+        : Base(std::forward<Args>(args)...)
+    {
+        // Tells the accessibility layer this top-level widget is one of the
+        // program's windows (a menu or a tooltip is a top-level widget too).
+        this->setProperty(kProgramWindow, true);
+    }
 
     virtual void onLoad() {}
 

@@ -144,7 +144,8 @@ case "${1:-}" in
     # No homepage exists to name: where the validator warns of that (AppStream
     # 1.0; the older one knows no such tag), that one warning is shown as a note.
     meta=$build/data/jp.kibora.Kibora.metainfo.xml
-    if appstreamcli validate --no-net "$meta" 2>&1 | grep -q '^W: .*url-homepage-missing'; then
+    report=$(appstreamcli validate --no-net "$meta" 2>&1 || true)
+    if grep -q '^W: .*url-homepage-missing' <<<"$report"; then
       appstreamcli validate --no-net --override=url-homepage-missing=info "$meta"
     else
       appstreamcli validate --no-net "$meta"

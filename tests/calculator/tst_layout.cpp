@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStyleOption>
@@ -187,6 +188,15 @@ private Q_SLOTS:
         for (QWidget *window : std::initializer_list<QWidget *>{w, rate, windows::get<Form5>(), windows::get<Form7>()})
             QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
         QCOMPARE(QAccessible::queryAccessibleInterface(windows::get<Form4>())->role(), QAccessible::Dialog);
+        // Menus are menus with their items (a window rule once made each an empty frame).
+        for (QMenu *menu : w->menuBar()->findChildren<QMenu *>()) {
+            QAccessibleInterface *m = QAccessible::queryAccessibleInterface(menu);
+            QCOMPARE(m->role(), QAccessible::PopupMenu);
+            QCOMPARE(m->childCount(), int(menu->actions().size()));
+            for (int i = 0; i < m->childCount(); ++i)
+                if (!menu->actions().at(i)->isSeparator())
+                    QCOMPARE(m->child(i)->text(QAccessible::Name), QString(menu->actions().at(i)->text()).remove(u'&'));
+        }
         // The rate slider says the rate, not its hundredths.
         QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(rate->HScroll1);
         QVERIFY(slider->valueInterface());
