@@ -8,8 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <utility>
-
 // Set on each of the program's own windows.
 inline constexpr char kProgramWindow[] = "kiboraProgramWindow";
 
@@ -30,9 +28,8 @@ template <class Base>
 class Form : public Base
 {
 public:
-    template <typename... Args>
-    explicit Form(Args &&...args)
-        : Base(std::forward<Args>(args)...)
+    explicit Form(QWidget *owner = nullptr, Qt::WindowFlags flags = {})
+        : Base(owner, flags)
     {
         // Tells the accessibility layer this top-level widget is one of the
         // program's windows (a menu or a tooltip is a top-level widget too).
