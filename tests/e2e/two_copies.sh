@@ -6,25 +6,7 @@
 set -euo pipefail
 kibora=$1
 store_tool=$2
-work=$(mktemp -d)
-pids=()
-finish() {
-  local status=$?
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-  # What the copies printed, when the run failed.
-  [ "$status" -eq 0 ] || tail -n 20 "$work"/*.log >&2 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/Kibora" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-if [ -z "${KIBORA_E2E_INNER:-}" ]; then
-  KIBORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
-fi
-. "$(dirname "$0")/common.sh"
-wait_display
+. "$(dirname "$0")/own_display.sh" "$@"
 
 conf=$XDG_CONFIG_HOME/Kibora/Kibora.conf
 printf '[Setting]\nEnsoba=100\nTp=1000\nLf=1000\n' >"$conf"

@@ -1,0 +1,21 @@
+# Sourced first, with the script's arguments, by the real-X scripts that start
+# the program themselves: the script again under a fresh xvfb-run, then a
+# private home and store, and what it started (listed in pids) killed at the
+# end, with its logs ($work/*.log) shown when the run failed.
+if [ -z "${KIBORA_E2E_INNER:-}" ]; then
+  KIBORA_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
+fi
+work=$(mktemp -d)
+pids=()
+finish() {
+  local status=$?
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  [ "$status" -eq 0 ] || tail -n 20 "$work"/*.log >&2 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/Kibora" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/common.sh"
+wait_display
