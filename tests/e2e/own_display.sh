@@ -17,5 +17,14 @@ trap finish EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/Kibora" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# Another copy that takes the store's lock and stops itself holding it, as a
+# copy stopped in the middle of a save would; its pid in holder.
+hold_store_lock() {
+  "$1" hold-lock >"$work/holder.log" &
+  holder=$!
+  disown "$holder"
+  pids+=("$holder")
+  for _ in $(seq 100); do grep -q locked "$work/holder.log" && break; sleep 0.05; done
+}
 . "$(dirname "$0")/common.sh"
 wait_display

@@ -43,11 +43,7 @@ done
 # In the middle of a save: another copy holds the lock, Ctrl+J's save waits
 # for it; the signal comes, then the other copy lets go.
 start
-"$store_tool" hold-lock >"$work/holder.log" &
-holder=$!
-disown "$holder"
-pids+=("$holder")
-for _ in $(seq 100); do grep -q locked "$work/holder.log" && break; sleep 0.05; done
+hold_store_lock "$store_tool"
 focus_window "$main"
 xdotool key ctrl+j
 sleep 0.4

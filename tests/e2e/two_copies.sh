@@ -22,11 +22,7 @@ xdotool key Escape
 main_a=$(wait_window_of "$a" キボラ)
 
 # Another copy stopped in the middle of a save.
-"$store_tool" hold-lock >"$work/holder.log" &
-holder=$!
-disown "$holder"
-pids+=("$holder")
-for _ in $(seq 100); do grep -q locked "$work/holder.log" && break; sleep 0.05; done
+hold_store_lock "$store_tool"
 
 focus_window "$main_a"
 xdotool key ctrl+b
