@@ -108,7 +108,7 @@ void QtDialogs::openFile(const QString &path, std::function<void()> failed)
     // The desktop's own opener, with its chatter kept off the console. The
     // path is a file we located, passed as one argument. Nothing here waits:
     // the opener reports back through its signals.
-    auto *opener = new QProcess(qApp);
+    auto *opener = new QProcess(QCoreApplication::instance());
     last = opener;
     lastStarted.start();
     opener->setProgram(QStringLiteral("xdg-open"));
@@ -133,7 +133,7 @@ void QtDialogs::openFile(const QString &path, std::function<void()> failed)
     });
     // An opener still busy with its viewer when the program ends is left to
     // run: a QProcess kills its process when destroyed, so this one is kept.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, opener, [opener] {
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, opener, [opener] {
         static auto *stillRunning = new QList<QProcess *>;
         opener->disconnect();
         opener->setParent(nullptr);

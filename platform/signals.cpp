@@ -1,5 +1,6 @@
 #include "platform/signals.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -28,7 +29,7 @@ void endOnSignals(std::function<void()> end)
     if (g_wake[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_wake) != 0)
         return;
     ::fcntl(g_wake[1], F_SETFL, O_NONBLOCK);
-    auto *notifier = new QSocketNotifier(g_wake[0], QSocketNotifier::Read);
+    auto *notifier = new QSocketNotifier(g_wake[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [end = std::move(end)] {
         char bytes[16];
         [[maybe_unused]] const ssize_t n = ::read(g_wake[0], bytes, sizeof bytes);
