@@ -16,19 +16,22 @@ class TestSession : public QObject
     Q_OBJECT
 
     int m_listener = -1;
+    QByteArray m_display; // the stand-in's display number, this process's own
 
 private Q_SLOTS:
-    // A stand-in X server: an abstract socket where display :4711 would listen.
+    // A stand-in X server: an abstract socket where display :N would listen
+    // (N from the process id, so that runs side by side do not collide).
     void initTestCase()
     {
         m_listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         QVERIFY(m_listener >= 0);
+        m_display = QByteArray::number(20000 + ::getpid() % 20000);
         sockaddr_un addr {};
         addr.sun_family = AF_UNIX;
-        const char name[] = "/tmp/.X11-unix/X4711";
-        std::memcpy(addr.sun_path + 1, name, sizeof name - 1);
+        const QByteArray name = "/tmp/.X11-unix/X" + m_display;
+        std::memcpy(addr.sun_path + 1, name.constData(), size_t(name.size()));
         QCOMPARE(::bind(m_listener, reinterpret_cast<sockaddr *>(&addr),
-                        socklen_t(offsetof(sockaddr_un, sun_path) + 1 + sizeof name - 1)), 0);
+                        socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())), 0);
         QCOMPARE(::listen(m_listener, 4), 0);
     }
     void cleanupTestCase() { ::close(m_listener); }
@@ -39,18 +42,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("display");
         QTest::addColumn<QByteArray>("chosen");
         QTest::addColumn<QByteArray>("platform");
-        QTest::newRow("X session") << QByteArray() << QByteArray(":4711") << QByteArray() << QByteArray();
-        QTest::newRow("Wayland with XWayland") << QByteArray("wayland-0") << QByteArray(":4711") << QByteArray()
+        QTest::newRow("X session") << QByteArray() << QByteArray(":N") << QByteArray() << QByteArray();
+        QTest::newRow("Wayland with XWayland") << QByteArray("wayland-0") << QByteArray(":N") << QByteArray()
                                                << QByteArray("xcb");
-        QTest::newRow("screen number too") << QByteArray("wayland-0") << QByteArray("unix:4711.0") << QByteArray()
+        QTest::newRow("screen number too") << QByteArray("wayland-0") << QByteArray("unix:N.0") << QByteArray()
                                            << QByteArray("xcb");
         QTest::newRow("Wayland, X display that does not answer")
-            << QByteArray("wayland-0") << QByteArray(":4712") << QByteArray() << QByteArray("wayland");
+            << QByteArray("wayland-0") << QByteArray(":N9") << QByteArray() << QByteArray("wayland");
         QTest::newRow("Wayland, no DISPLAY") << QByteArray("wayland-0") << QByteArray() << QByteArray()
                                              << QByteArray("wayland");
-        QTest::newRow("Wayland, remote DISPLAY") << QByteArray("wayland-0") << QByteArray("otherhost:4711")
+        QTest::newRow("Wayland, remote DISPLAY") << QByteArray("wayland-0") << QByteArray("otherhost:N")
                                                  << QByteArray() << QByteArray("wayland");
-        QTest::newRow("the user's choice stands") << QByteArray("wayland-0") << QByteArray(":4711")
+        QTest::newRow("the user's choice stands") << QByteArray("wayland-0") << QByteArray(":N")
                                                   << QByteArray("wayland") << QByteArray();
     }
     void preferredPlatform()
@@ -66,7 +69,7 @@ private Q_SLOTS:
                 qputenv(name, value);
         };
         set("WAYLAND_DISPLAY", wayland);
-        set("DISPLAY", display);
+        set("DISPLAY", QByteArray(display).replace("N", m_display));
         set("QT_QPA_PLATFORM", chosen);
         QCOMPARE(::preferredPlatform(), platform);
     }
