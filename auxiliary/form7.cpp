@@ -175,7 +175,9 @@ void Form7::keyPressEvent(QKeyEvent *e)
         Command2->animateClick();
         return;
     }
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && t.size() == 1) {
+    // Judged by what the key types, as the amount box judges it: on AZERTY the
+    // digits need Shift. Ctrl combinations are shortcuts and type nothing.
+    if (!(e->modifiers() & Qt::ControlModifier) && t.size() == 1) {
         if (t.front().isDigit() && t.front().unicode() < 128) {
             Q_EMIT typed(t);
             return;

@@ -226,15 +226,23 @@ bool placeKeyAccepts(QStringView keyText, QStringView)
     return keyText.size() == 1 && keyText.front() >= u'1' && keyText.front() <= u'5';
 }
 
-QString filterCommit(QStringView committed, QStringView currentText, KeyRule rule)
+QString asciiDigits(QStringView text)
 {
-    QString text = currentText.toString();
-    QString out;
-    for (QChar c : committed) {
+    QString out = text.toString();
+    for (QChar &c : out) {
         if (c >= QChar(0xFF10) && c <= QChar(0xFF19))
             c = QChar(u'0' + (c.unicode() - 0xFF10));
         else if (c == QChar(0xFF0E) || c == QChar(0x3002) || c == QChar(0xFF61))
             c = u'.'; // full-width point, and the full stops an input method commits for "."
+    }
+    return out;
+}
+
+QString filterCommit(QStringView committed, QStringView currentText, KeyRule rule)
+{
+    QString text = currentText.toString();
+    QString out;
+    for (QChar c : asciiDigits(committed)) {
         const QString key(c);
         if (c.unicode() < 32 || !rule(key, text))
             continue;

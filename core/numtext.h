@@ -46,6 +46,11 @@ bool placeKeyAccepts(QStringView keyText, QStringView currentText);
 
 using KeyRule = bool (*)(QStringView keyText, QStringView currentText);
 
+// Full-width digits, the full-width point and the ideographic full stops 。
+// and ｡ (what an input method commits for ".") as their ASCII forms; the
+// rest as it stands.
+QString asciiDigits(QStringView text);
+
 // Text committed by an input method, as a filtered box takes it: full-width
 // digits, the full-width point and the ideographic full stops 。 and ｡
 // become their ASCII forms, and each character then meets

@@ -25,10 +25,18 @@ Dialogs *g_replacement = nullptr;
 // How long after it started an opener's failure still counts as one.
 constexpr qint64 kOpenerMoment = 1000;
 
+// The window the user was in when a box opens. Just after another box closed
+// (a unit box, then its 注意!), no window is active yet without a window
+// manager: the opener of that chain is still the one.
 QWidget *dialogParent()
 {
+    static QPointer<QWidget> chainOpener;
     QWidget *w = QApplication::activeWindow();
-    return w && w->isVisible() ? w : nullptr;
+    if (w && w->isVisible() && !qobject_cast<QDialog *>(w))
+        chainOpener = w;
+    else if (w && w->isVisible())
+        return w; // a box opened from a box (the decimal-place dialog's 注意)
+    return chainOpener && chainOpener->isVisible() ? chainOpener.data() : nullptr;
 }
 
 // Without a window manager nobody gives the keyboard back when a box closes:

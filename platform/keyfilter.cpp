@@ -1,9 +1,13 @@
 #include "platform/keyfilter.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
 
 KeyFilter::KeyFilter(QLineEdit *box, numtext::KeyRule rule)
     : QObject(box), m_box(box), m_rule(rule)
@@ -37,15 +41,41 @@ QString typedText(const QKeyEvent *key)
     if ((key->modifiers() & Qt::KeypadModifier)
         && (key->key() == Qt::Key_Comma || key->key() == Qt::Key_Period || key->text() == QStringLiteral(",")))
         return QStringLiteral(".");
+    if (key->text() == QStringLiteral(",") && QLocale().decimalPoint() == QStringLiteral(","))
+        return QStringLiteral(".");
     return key->text();
 }
+
+namespace {
+
+void pasteInto(QLineEdit *box, QClipboard::Mode mode)
+{
+    if (box->isReadOnly())
+        return;
+    box->insert(numtext::asciiDigits(QGuiApplication::clipboard()->text(mode)));
+}
+
+} // namespace
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_box)
         return false;
+    if (event->type() == QEvent::MouseButtonRelease && QGuiApplication::clipboard()->supportsSelection()) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::MiddleButton && m_box->rect().contains(mouse->position().toPoint())) {
+            m_box->deselect();
+            m_box->setCursorPosition(m_box->cursorPositionAt(mouse->position().toPoint()));
+            pasteInto(m_box, QClipboard::Selection);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            pasteInto(m_box, QClipboard::Clipboard);
+            return true;
+        }
         // The rule judges characters; editing keys are not typed characters,
         // though Qt gives Delete the text U+007F.
         if (isEditingKey(key->key()))

@@ -4,8 +4,11 @@
 
 void ScrollBar::keyPressEvent(QKeyEvent *e)
 {
-    if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
-        QScrollBar::keyPressEvent(e);
+    // Shift and Ctrl change nothing here: with them the keys go the same way
+    // (left to QScrollBar they go the other way). Alt and Meta ones are not
+    // the bar's.
+    if (e->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
+        e->ignore();
         return;
     }
     switch (e->key()) {

@@ -93,7 +93,10 @@ Form2::Form2()
 
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form2::onHScroll1Change);
     // textEdited comes just before the textChanged of a typed change.
-    connect(Text1, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    connect(Text1, &QLineEdit::textEdited, this, [this] {
+        if (!m_rewriting)
+            m_typed = true;
+    });
     connect(Text1, &QLineEdit::textChanged, this, &Form2::onText1Change);
     new KeyFilter(Text1, numtext::numericKeyAccepts);
     connect(Command1, &QPushButton::clicked, this, &Form2::onCommand1Click);
@@ -136,35 +139,35 @@ QString sliderText(int value)
     return numtext::singleText(float(value) / float(rules::sliderScale));
 }
 
-// The slider's own text with a decimal still being typed at its end: a point
-// and zeros after a whole number ("110.", "110.0"), or zeros after its
-// decimals ("110.50").
-bool stillTyping(const QString &box, const QString &slider)
-{
-    if (!box.startsWith(slider) || box.size() == slider.size())
-        return false;
-    const QStringView rest = QStringView(box).sliced(slider.size());
-    const bool point = !slider.contains(u'.');
-    if (point && rest.front() != u'.')
-        return false;
-    for (QChar c : rest.sliced(point ? 1 : 0))
-        if (c != u'0')
-            return false;
-    return true;
-}
-
 } // namespace
+
+void Form2::rewriteBox(const QString &text)
+{
+    if (Text1->text() == text)
+        return;
+    // Through the box's undo stack (setText would clear it), the caret as far
+    // from the end as it was, so the next key lands where the user meant.
+    const int fromEnd = int(Text1->text().size()) - Text1->cursorPosition();
+    {
+        const QScopedValueRollback rewriting(m_rewriting, true);
+        Text1->selectAll();
+        Text1->insert(text);
+    }
+    Text1->setCursorPosition(qMax(0, int(Text1->text().size()) - fromEnd));
+}
 
 void Form2::onHScroll1Change()
 {
     // Moved by the box: the box's own change rewrites it, once it knows how.
     if (m_movedByBox)
         return;
-    Text1->setText(sliderText(HScroll1->value()));
+    rewriteBox(sliderText(HScroll1->value()));
 }
 
 void Form2::onText1Change()
 {
+    // This change's own: gone whichever way the handler leaves.
+    const bool typed = std::exchange(m_typed, false);
     const auto value = numtext::toNumber(Text1->text());
     // A negative rate (only pasting brings one) is refused like any other non-rate.
     if (!value || *value < 0) {
@@ -179,16 +182,16 @@ void Form2::onText1Change()
         Text1->clear();
         return;
     }
-    const bool typed = std::exchange(m_typed, false);
     if (const auto v = numtext::roundInt16(*value * rules::sliderScale)) {
         const QScopedValueRollback movedByBox(m_movedByBox, true);
         HScroll1->setValue(*v);
     }
-    // The box then holds the slider's text ("0110", " 115 " and "1.2E2" become
-    // 110, 115 and 120), except while a decimal is being typed at its end.
+    // What the user types stays while its value is the slider's ("0110",
+    // "110.", "00.5" mid-edit); a value the slider cannot hold (110.555), or
+    // text from elsewhere (a recall), becomes the slider's own text.
     const QString own = sliderText(HScroll1->value());
-    if (Text1->text() != own && !(typed && stillTyping(Text1->text(), own))) {
-        Text1->setText(own);
+    if (Text1->text() != own && !(typed && numtext::toNumber(own) == value)) {
+        rewriteBox(own);
         return; // that change has done the rest
     }
     // One look at the store per keystroke: the rate and the unit together.
@@ -197,12 +200,10 @@ void Form2::onText1Change()
     if (storedText.isEmpty())
         return;
     const QString u = store.read(keys::Tuka);
-    // The box is read again: the slider may have rewritten it.
-    const auto now = numtext::toNumber(Text1->text());
     const auto stored = numtext::toNumber(storedText);
-    if (!now || !stored)
+    if (!stored)
         return;
-    const double d = *now - *stored;
+    const double d = *value - *stored;
     if (d > 0)
         Label5->setText(numtext::standardFormat(d) + QStringLiteral("円の円安") + u + QStringLiteral("高"));
     else if (d < 0)
@@ -212,15 +213,16 @@ void Form2::onText1Change()
     screen::centreAcross(Label5, this);
 }
 
-
 void Form2::onCommand1Click()
 {
     const QString u = unit();
-    const QString rate = Text1->text();
-    if (!numtext::isNumeric(rate)) {
+    if (!numtext::isNumeric(Text1->text())) {
         dialogs().beep();
         return;
     }
+    // The slider's tidy text, whatever the box shows while being edited
+    // ("110." and "0110" are saved as 110).
+    const QString rate = sliderText(HScroll1->value());
     // Not saved (the user has been told): the window stays with what was
     // typed, and nothing says the rate is set. OK can be pressed again.
     if (!settings::save(keys::Ensoba, rate))
@@ -250,7 +252,7 @@ void Form2::onCommand3Click(int index)
 
 void Form2::onCommand4Click(int index)
 {
-    Text1->setText(settings::read(keys::slots[index]));
+    rewriteBox(settings::read(keys::slots[index]));
 }
 
 int Form2::sliderValue() const

@@ -56,6 +56,10 @@ protected:
     void onUnload() override;
 
 private:
+    // The box's text becomes text as an edit of its own would make it.
+    void rewriteBox(const QString &text);
+
     bool m_movedByBox = false;
-    bool m_typed = false; // the change now running was typed (or pasted) by the user
+    bool m_typed = false;     // the change now running was typed (or pasted) by the user
+    bool m_rewriting = false; // the change now running is rewriteBox's
 };

@@ -354,32 +354,38 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), QStringLiteral("110.66"));
     }
 
-    // What the box ends with, and what OK then saves: the slider's text, but
-    // for a decimal still being typed at its end.
+    // What the box ends with, and what OK then saves. What the user types or
+    // pastes stays while its value is the slider's; text from elsewhere (a
+    // recall) and a value the slider cannot hold become the slider's text. OK
+    // saves the slider's tidy text, whatever the box shows.
     void rewrittenBySlider_data()
     {
         QTest::addColumn<QString>("how"); // typed, pasted or recalled
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("box");
-        QTest::newRow("typed 0110") << "typed" << "0110" << "110";
-        QTest::newRow("typed 00.5") << "typed" << "00.5" << "0.5";
-        QTest::newRow("typed 001") << "typed" << "001" << "1";
-        QTest::newRow("typed 110.") << "typed" << "110." << "110.";
-        QTest::newRow("typed 110.0") << "typed" << "110.0" << "110.0";
-        QTest::newRow("typed 110.50") << "typed" << "110.50" << "110.50";
-        QTest::newRow("typed 110.555") << "typed" << "110.555" << "110.56";
-        QTest::newRow("pasted 0110") << "pasted" << "0110" << "110";
-        QTest::newRow("pasted blanks") << "pasted" << " 115 " << "115";
-        QTest::newRow("pasted exponent") << "pasted" << "1.2E2" << "120";
-        QTest::newRow("recalled 110.") << "recalled" << "110." << "110";
-        QTest::newRow("recalled 0110") << "recalled" << "0110" << "110";
-        QTest::newRow("recalled 110.5") << "recalled" << "110.5" << "110.5";
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("typed 0110") << "typed" << "0110" << "0110" << "110";
+        QTest::newRow("typed 00.5") << "typed" << "00.5" << "00.5" << "0.5";
+        QTest::newRow("typed 001") << "typed" << "001" << "001" << "1";
+        QTest::newRow("typed 110.") << "typed" << "110." << "110." << "110";
+        QTest::newRow("typed 110.0") << "typed" << "110.0" << "110.0" << "110";
+        QTest::newRow("typed 110.50") << "typed" << "110.50" << "110.50" << "110.5";
+        QTest::newRow("typed 320.00") << "typed" << "320.00" << "320.00" << "320";
+        QTest::newRow("typed 110.555") << "typed" << "110.555" << "110.56" << "110.56";
+        QTest::newRow("pasted 0110") << "pasted" << "0110" << "0110" << "110";
+        QTest::newRow("pasted blanks") << "pasted" << " 115 " << " 115 " << "115";
+        QTest::newRow("pasted exponent") << "pasted" << "1.2E2" << "1.2E2" << "120";
+        QTest::newRow("recalled 110.") << "recalled" << "110." << "110" << "110";
+        QTest::newRow("recalled 0110") << "recalled" << "0110" << "110" << "110";
+        QTest::newRow("recalled 110.5") << "recalled" << "110.5" << "110.5" << "110.5";
+        QTest::newRow("recalled 110.50") << "recalled" << "110.50" << "110.5" << "110.5";
     }
     void rewrittenBySlider()
     {
         QFETCH(QString, how);
         QFETCH(QString, text);
         QFETCH(QString, box);
+        QFETCH(QString, saved);
         // The slider already at the number: the box alone differs.
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(w);
@@ -398,7 +404,51 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), box);
         QCOMPARE(f.dialogs.beeps, 0);
         w->Command1->click();
-        QCOMPARE(settings::read(keys::Ensoba), box);
+        QCOMPARE(settings::read(keys::Ensoba), saved);
+        QCOMPARE(windows::get<Form1>()->Label6->text(), QStringLiteral("現在の相場は1ドル=") + saved + QStringLiteral("円です。"));
+    }
+
+    // A refused key leaves no "typed" mark behind: the recall after it is
+    // tidied like any other.
+    void refusedKeyLeavesNoMark()
+    {
+        Form2 *w = opened(QStringLiteral("110"));
+        QVERIFY(w);
+        QVERIFY(settings::save(keys::slots[0], QStringLiteral("110.50")));
+        w->Text1->setFocus();
+        w->Text1->setText(QStringLiteral("1.5"));
+        w->Text1->end(false);
+        QVERIFY(Fixture::type(QStringLiteral("."))); // a second point: refused
+        QCOMPARE(w->Text1->text(), QStringLiteral("1.5"));
+        w->Text1->clear(); // empties the box: one beep, and a change of its own
+        f.dialogs.beeps = 0;
+        w->Command4[0]->click();
+        QCOMPARE(w->Text1->text(), QStringLiteral("110.5"));
+    }
+
+    // A rewrite, a slider move and a recall are edits of the box's own: Ctrl+Z
+    // takes each back, and the caret keeps its distance from the end.
+    void rewritesCanBeUndone()
+    {
+        Form2 *w = opened(QStringLiteral("110"));
+        QVERIFY(w);
+        w->Text1->setFocus();
+        QCOMPARE(w->Text1->text(), QStringLiteral("110"));
+        w->HScroll1->setValue(11050); // the slider (or the panel)
+        QCOMPARE(w->Text1->text(), QStringLiteral("110.5"));
+        QVERIFY(Fixture::key(Qt::Key_Z, Qt::ControlModifier));
+        QCOMPARE(w->Text1->text(), QStringLiteral("110"));
+        QCOMPARE(w->HScroll1->value(), 11000);
+        QVERIFY(settings::save(keys::slots[1], QStringLiteral("99")));
+        w->Command4[1]->click(); // a recall
+        QCOMPARE(w->Text1->text(), QStringLiteral("99"));
+        QVERIFY(Fixture::key(Qt::Key_Z, Qt::ControlModifier));
+        QCOMPARE(w->Text1->text(), QStringLiteral("110"));
+        // A value the slider cannot hold, typed in the middle: rewritten, caret kept.
+        w->Text1->setCursorPosition(1);
+        QVERIFY(Fixture::type(QStringLiteral(".555"))); // "1.5510" → 1.55, then "1.555" → 1.56
+        QCOMPARE(w->Text1->text(), QStringLiteral("1.56"));
+        QCOMPARE(w->Text1->cursorPosition(), 2); // before the "10" it was typed in front of
     }
 
     // Stored and typed text is shown as it stands, never as markup.
