@@ -7,6 +7,7 @@
 #include "core/rules.h"
 #include "core/settings.h"
 #include "core/texts.h"
+#include "platform/accessible.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
 #include "platform/screen.h"
@@ -261,6 +262,8 @@ void Form1::onKeypadTyped(const QString &text)
         dialogs().beep();
     else
         Text1->setText(Text1->text() + text);
+    // The keypad has the focus: what the amount now is, as the box shows it.
+    announce(this, Text1->text().isEmpty() ? QStringLiteral("空") : Text1->text());
 }
 
 void Form1::onKeypadErased()
@@ -319,21 +322,34 @@ void Form1::onLoad()
 
 void Form1::showArrow(Arrow state)
 {
-    // The colour says it to the eye, the description to a screen reader.
+    // The colour says it to the eye; to a screen reader the arrow and the
+    // result box (which takes the focus, the arrow never does) say it.
+    QString said;
     switch (state) {
     case Arrow::Converted:
         screen::setForeground(Label5, screen::buttonText());
-        Label5->setAccessibleDescription(QString());
         break;
     case Arrow::Cut:
         screen::setForeground(Label5, screen::red());
-        Label5->setAccessibleDescription(QStringLiteral("切り捨て済み"));
+        said = QStringLiteral("切り捨て済み");
         break;
     case Arrow::Rounded:
         screen::setForeground(Label5, screen::blue());
-        Label5->setAccessibleDescription(QStringLiteral("四捨五入済み"));
+        said = QStringLiteral("四捨五入済み");
         break;
     }
+    Label5->setAccessibleDescription(said);
+    m_resultState = said;
+    describeBoxes();
+}
+
+void Form1::describeBoxes()
+{
+    // Each box says its unit, as the labels beside it show it. (Not as the labels'
+    // buddy: that would turn an "&" in the unit into an access key.)
+    Text1->setAccessibleDescription(QStringLiteral("単位: ") + Label1->text());
+    Text2->setAccessibleDescription(QStringLiteral("単位: ") + Label2->text()
+                                    + (m_resultState.isEmpty() ? QString() : QStringLiteral("、") + m_resultState));
 }
 
 void Form1::showUnit(const QString &unit)
@@ -356,10 +372,7 @@ void Form1::showUnitLabels(const QString &unit)
         setCaption(Label1, unit);
         setCaption(Label3, unit);
     }
-    // Each box says its unit, as the labels beside it show it. (Not as the labels'
-    // buddy: that would turn an "&" in the unit into an access key.)
-    Text1->setAccessibleDescription(QStringLiteral("単位: ") + Label1->text());
-    Text2->setAccessibleDescription(QStringLiteral("単位: ") + Label2->text());
+    describeBoxes();
 }
 
 void Form1::onUnload()
@@ -415,6 +428,8 @@ void Form1::onCommand1Click()
     Text2->setText(numtext::generalText(*result));
     showArrow(Arrow::Converted);
     setRoundingEnabled(true);
+    // Heard as it is seen: the result and its unit.
+    announce(this, Text2->text() + Label4->text());
 }
 
 void Form1::setRoundingEnabled(bool on)
@@ -430,6 +445,8 @@ void Form1::setRoundingEnabled(bool on)
 void Form1::setRateLine(const QString &text)
 {
     Label6->setText(text);
+    // Read with the window when it opens, as a sighted user sees it there.
+    setAccessibleDescription(text);
 }
 
 void Form1::applyRounding(rules::Rounding how, bool colourArrow)
@@ -449,11 +466,15 @@ void Form1::applyRounding(rules::Rounding how, bool colourArrow)
     const auto stored = numtext::toNumber(settings::read(keys::Sshitei));
     const double m = stored && rules::placeOf(*stored) ? *stored : 1;
     const auto apply = [&](double x) { return numtext::generalText(rules::roundAt(x, m, how)); };
-    Text1->setText(apply(*amount));
-    Text2->setText(apply(*result));
+    // A box set again to its own text would tell a screen reader of a change.
+    for (const auto &[box, value] : {std::pair{Text1, apply(*amount)}, std::pair{Text2, apply(*result)}})
+        if (box->text() != value)
+            box->setText(value);
     setRoundingEnabled(false);
     if (colourArrow)
         showArrow(how == rules::Rounding::Cut ? Arrow::Cut : Arrow::Rounded);
+    announce(this, Text2->text() + Label4->text()
+                       + (how == rules::Rounding::Cut ? QStringLiteral("、切り捨て") : QStringLiteral("、四捨五入")));
     if (jidokin->isChecked()) {
         settings::save(keys::Text1, Text1->text());
         settings::save(keys::Text2, Text2->text());

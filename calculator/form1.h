@@ -105,6 +105,8 @@ private:
     void showUnitLabels(const QString &unit);
     enum class Arrow { Converted, Cut, Rounded };
     void showArrow(Arrow state);
+    void describeBoxes();
+    QString m_resultState; // "切り捨て済み", "四捨五入済み" or nothing
     void setKeypadPrompt(const QString &prompt);
     void aimClock();
     QList<QAction *> m_commands;

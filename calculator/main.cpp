@@ -30,7 +30,17 @@ int main(int argc, char *argv[])
     int count = int(args.size()) - 1;
 
     DisplayStartGuard guard;
+    // GTK's own accessibility bridge (started by the GTK platform theme) would
+    // show screen readers a second, empty application; what the program
+    // starts later (the desktop's browser) keeps its own.
+    const QByteArray noBridge = qgetenv("NO_AT_BRIDGE");
+    const bool hadNoBridge = qEnvironmentVariableIsSet("NO_AT_BRIDGE");
+    qputenv("NO_AT_BRIDGE", "1");
     QApplication app(count, args.data());
+    if (hadNoBridge)
+        qputenv("NO_AT_BRIDGE", noBridge);
+    else
+        qunsetenv("NO_AT_BRIDGE");
     guard.release();
     QApplication::setApplicationVersion(QStringLiteral(KIBORA_VERSION));
     settings::useUserFolder();

@@ -1,7 +1,19 @@
 #pragma once
 
+#include <QString>
+
+class QWidget;
+
 // What a screen reader hears beyond what Qt tells it by itself: every
 // top-level window of the program is a window (a plain widget would be a
-// "filler"), and a scroll bar that counts in a smaller unit (the rate in
-// hundredths of a yen) says the value it stands for, with its unit.
+// "filler"); a scroll bar that counts in a smaller unit (the rate in
+// hundredths of a yen) says the value it stands for, with its unit; a text
+// box reads whole (its attribute runs cover the text) and answers every
+// question about its words and sentences at once.
 void installAccessibility();
+
+// Says text to a screen reader once, as the result of what the user just did
+// in source's window (a conversion's result, the rate's change). Qt 6.8 has
+// announcements for it; before, the focused control's description changes
+// for a moment, which screen readers speak.
+void announce(QWidget *source, const QString &text);

@@ -4,6 +4,7 @@
 #include "core/rules.h"
 #include "core/settings.h"
 #include "core/texts.h"
+#include "platform/accessible.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
 #include "platform/screen.h"
@@ -127,6 +128,10 @@ void Form2::onLoad()
     if (!when.isEmpty())
         Label4->setText(QStringLiteral("前回相場変更時は、") + when + QStringLiteral("です。"));
     Label1->setText(QStringLiteral("1") + u + QLatin1Char('='));
+    // What the rate is per, for one who cannot see the labels around the box;
+    // and what the window says when it opens.
+    Text1->setAccessibleName(QStringLiteral("相場（1") + u + QStringLiteral("あたり円）"));
+    setAccessibleDescription(stored.isEmpty() ? Label5->text() : Label3->text());
     // Typing at once replaces the rate shown rather than adding to it.
     Text1->selectAll();
     Text1->setFocus();
@@ -197,20 +202,29 @@ void Form2::onText1Change()
     // One look at the store per keystroke: the rate and the unit together.
     const settings::Snapshot store = settings::snapshot();
     const QString storedText = store.read(keys::Ensoba);
-    if (storedText.isEmpty())
-        return;
-    const QString u = store.read(keys::Tuka);
     const auto stored = numtext::toNumber(storedText);
-    if (!stored)
-        return;
-    const double d = *value - *stored;
-    if (d > 0)
-        Label5->setText(numtext::standardFormat(d) + QStringLiteral("円の円安") + u + QStringLiteral("高"));
-    else if (d < 0)
-        Label5->setText(numtext::standardFormat(-d) + QStringLiteral("円の円高") + u + QStringLiteral("安"));
-    else
-        Label5->setText(QStringLiteral("変動なし"));
-    screen::centreAcross(Label5, this);
+    const QString before = Label5->text();
+    if (!storedText.isEmpty() && stored) {
+        const QString u = store.read(keys::Tuka);
+        const double d = *value - *stored;
+        if (d > 0)
+            Label5->setText(numtext::standardFormat(d) + QStringLiteral("円の円安") + u + QStringLiteral("高"));
+        else if (d < 0)
+            Label5->setText(numtext::standardFormat(-d) + QStringLiteral("円の円高") + u + QStringLiteral("安"));
+        else
+            Label5->setText(QStringLiteral("変動なし"));
+        screen::centreAcross(Label5, this);
+    }
+    // Heard as it is seen: while typing, the indicator as it changes (the keys
+    // are echoed already); a rate from elsewhere (a slot, the panel) with it.
+    // The focused slider says its own value.
+    if (typed) {
+        if (Label5->text() != before)
+            announce(this, Label5->text());
+    } else if (focusWidget() != HScroll1) {
+        announce(this, Text1->text() + texts::yen
+                           + (storedText.isEmpty() ? QString() : QStringLiteral("、") + Label5->text()));
+    }
 }
 
 void Form2::onCommand1Click()

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# A blind user's run with a real screen reader: Orca, its speech read back
+# from its debug log (speech-dispatcher's sound goes nowhere), on its own X
+# display, session bus and accessibility bus. Checks that menus, results,
+# states, the rate's unit and the prompts are spoken, that a number is read
+# whole, that one application shows on a GNOME desktop, and that no question
+# over the bus freezes the program. Skips (77) saying why where Orca cannot run.
+#   screen_reader.sh KIBORA ATSPI_PROBE
+set -euo pipefail
+kibora=$1
+probe=$2
+skip() {
+  echo "screen reader: SKIPPED: $*"
+  exit 77
+}
+# Debian's own Python, which has the bindings (another one may come first on PATH).
+py=/usr/bin/python3
+for tool in orca xvfb-run dbus-run-session openbox xdotool xprop $py; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+"$py" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+launcher=
+for f in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+  [ -x "$f" ] && launcher=$f && break
+done
+[ -n "$launcher" ] || skip "at-spi-bus-launcher is not installed"
+
+if [ -z "${KIBORA_SR_INNER:-}" ]; then
+  # A private runtime folder before the bus starts, or the accessibility
+  # socket would be shared with other runs.
+  work=$(mktemp -d)
+  mkdir -p "$work/runtime" "$work/home" && chmod 700 "$work/runtime"
+  status=0
+  KIBORA_SR_INNER=1 KIBORA_SR_WORK=$work XDG_RUNTIME_DIR=$work/runtime HOME=$work/home \
+    XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$work"
+  exit "$status"
+fi
+
+work=$KIBORA_SR_WORK
+log=$work/orca.log
+pids=()
+finish() {
+  local status=$?
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    echo "--- what Orca said:" >&2
+    spoken 0 | tail -n 60 >&2 || true
+    tail -n 20 "$work/kibora.log" >&2 2>/dev/null || true
+  fi
+}
+trap finish EXIT
+fail() {
+  echo "screen reader: $1" >&2
+  exit 1
+}
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+"$launcher" --launch-immediately >"$work/bus.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+# Its speech server, with a voice that makes no sound (there is no sound
+# device): Orca's log says what was spoken.
+command -v speech-dispatcher >/dev/null || skip "speech-dispatcher is not installed"
+[ -x /usr/lib/speech-dispatcher-modules/sd_generic ] || skip "speech-dispatcher's generic module is not installed"
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules"
+printf 'AddModule "nowhere" "sd_generic" "nowhere.conf"\nDefaultModule nowhere\nAudioOutputMethod "alsa"\n' \
+  >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+printf 'GenericExecuteSynth "true"\nAddVoice "en" "MALE1" "none"\nAddVoice "ja" "MALE1" "none"\n' \
+  >"$XDG_CONFIG_HOME/speech-dispatcher/modules/nowhere.conf"
+printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
+orca --replace --debug-file="$log" >"$work/orca.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do grep -aq "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null && break; sleep 0.1; done
+grep -aq "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null || skip "Orca did not start: $(tail -n 3 "$work/orca.out")"
+
+# What Orca has spoken since line $1 of its log, an utterance a line.
+spoken() {
+  tail -n +"$(($1 + 1))" "$log" | grep -a "SPEECH OUTPUT:" | sed "s/.*SPEECH OUTPUT: '\(.*\)' *{'established.*/\1/"
+}
+mark() { wc -l <"$log"; }
+# Keys as the keyboard sends them, then waits until Orca says something that
+# holds the text (fixed string) or gives up after 20 s (a window made for the
+# first time floods it with events); with no keys, what it said since the
+# last keys (or the start) counts.
+says() {
+  local what=$1 text=$2
+  shift 2
+  [ $# -eq 0 ] || { from=$(mark); xdotool key --delay 120 "$@"; }
+  for _ in $(seq 200); do
+    spoken "$from" | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  echo "--- said after $*:" >&2
+  spoken "$from" >&2
+  fail "$what: Orca did not say \"$text\""
+}
+
+# A first run, on a GNOME desktop (whose GTK theme would bring a second bridge).
+from=$(mark)
+XDG_CURRENT_DESKTOP=GNOME "$kibora" >"$work/kibora.log" 2>&1 &
+pids+=($!)
+says "the first run's window" "相場設定" 
+says "the first run's prompt" "相場を設定します。"
+says "the rate box's unit" "相場（1ドルあたり円）"
+says "the main window's rate line" "現在の相場は1ドル=110円です。" 1 1 0 Return
+says "the conversion's result" "90.9090909090909ドル" 1 0 0 0 0 Return
+says "the round's result" "91ドル、四捨五入" ctrl+g
+says "the result box's state" "四捨五入済み" Tab
+says "the whole amount" "10000" shift+Tab
+from=$(mark)
+xdotool key Right
+sleep 1
+! spoken "$from" | grep -qx "1000" || fail "the amount was read as 1000"
+says "the conversion again" "90.9090909090909ドル" Return
+says "the cut's result" "90ドル、切り捨て" ctrl+r
+says "a menu's items" "単位変更(I)" alt+t Down
+xdotool key Escape Escape
+sleep 0.5
+says "the rate window" "相場（1ドルあたり円）" ctrl+b
+says "the rate window's indicator" "2.00円の円安ドル高" 1 1 2
+says "a recall's rate" "0円" Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+xdotool key Escape
+sleep 0.5
+says "the keypad" "数字入力盤" ctrl+s
+says "the keypad's prompt" "円の金額を入力"
+says "the keypad's digits" "100005" 5
+
+# Questions over the bus, and one application.
+timeout 60 "$py" "$probe" >"$work/probe.log" 2>&1 || { cat "$work/probe.log" >&2; fail "the bus questions"; }
+cat "$work/probe.log"
+echo "screen reader: passed"
