@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,6 +223,64 @@ private Q_SLOTS:
         w->Command1->click();
         w->Command3->click();
         QCOMPARE(arrow->text(QAccessible::Description), QStringLiteral("四捨五入済み"));
+        // The result box, which takes the focus, says it too.
+        QVERIFY(result->text(QAccessible::Description).endsWith(QStringLiteral("四捨五入済み")));
+        // The rate box says what the rate is per, after the unit it shows.
+        settings::save(keys::Tuka, QStringLiteral("ユーロ"));
+        w->sobahen->trigger();
+        QCOMPARE(QAccessible::queryAccessibleInterface(windows::get<Form2>()->Text1)->text(QAccessible::Name),
+                 QStringLiteral("相場（1ユーロあたり円）"));
+    }
+
+    // Every text box reads whole and answers every boundary question at once:
+    // an attribute run holds its offset (Qt's own ends at it, and a screen
+    // reader then drops the last digit), and the word or sentence at the very
+    // end of the text comes back (Qt 6.4 loops for ever on it).
+    void textBoxesAnswerTheirQuestions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("10000") << "10000";
+        QTest::newRow("110.56") << "110.56";
+        QTest::newRow("a word and a blank") << "12 ";
+        QTest::newRow("empty") << "";
+    }
+    void textBoxesAnswerTheirQuestions()
+    {
+        QFETCH(QString, text);
+        Fixture::startWithRate(QStringLiteral("110"));
+        Form1 *w = windows::get<Form1>();
+        w->sobahen->trigger();
+        Form2 *rate = windows::get<Form2>();
+        QList<QLineEdit *> boxes{w->Text1, w->Text2, rate->Text1};
+        for (QLineEdit *box : boxes) {
+            box->blockSignals(true); // the text as it stands, no rule rewriting it
+            box->setText(text);
+            box->blockSignals(false);
+            QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(box)->textInterface();
+            QVERIFY(t);
+            const int n = t->characterCount();
+            QCOMPARE(n, int(text.size()));
+            QCOMPARE(t->text(0, n), text);
+            for (int i = 0; i < n; ++i) {
+                int start = -1;
+                int end = -1;
+                t->attributes(i, &start, &end);
+                QVERIFY2(start <= i && i < end, qPrintable(QStringLiteral("%1 at %2: (%3, %4)").arg(text).arg(i).arg(start).arg(end)));
+            }
+            for (const auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                    QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+                QElapsedTimer took;
+                took.start();
+                int start = -1;
+                int end = -1;
+                const QString at = t->textAtOffset(n, type, &start, &end);
+                t->textBeforeOffset(n, type, &start, &end);
+                t->textAfterOffset(n, type, &start, &end);
+                QVERIFY2(took.elapsed() < 100, qPrintable(QString::number(took.elapsed())));
+                if (type == QAccessible::SentenceBoundary || type == QAccessible::LineBoundary)
+                    QCOMPARE(at, text);
+            }
+        }
     }
 
     // Centred where it fits; otherwise its top-left corner stays on the screen.
