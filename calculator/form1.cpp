@@ -91,7 +91,7 @@ Form1::Form1()
     Timer1->setSingleShot(true);
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &Form1::onTimer1Timer);
-    aimClock();
+    // It ticks while the window is shown (showEvent); nobody sees it otherwise.
 
     setFixedSize(centralWidget()->width(), centralWidget()->height() + menuBar()->sizeHint().height());
     screen::move(this, 4155, 3405);
@@ -395,6 +395,18 @@ void Form1::showEvent(QShowEvent *e)
     Form<QMainWindow>::showEvent(e);
     // Shown again (after the rate window, say): the next key typed is an amount.
     Text1->setFocus();
+    // The clock goes on, right at once if it showed a time before.
+    if (Label7->text().isEmpty())
+        aimClock();
+    else
+        onTimer1Timer();
+}
+
+void Form1::hideEvent(QHideEvent *e)
+{
+    Form<QMainWindow>::hideEvent(e);
+    // Hidden (the rate window up): no one sees the clock, so it does not wake the program.
+    Timer1->stop();
 }
 
 void Form1::onText1Change()

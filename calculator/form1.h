@@ -84,6 +84,7 @@ public:
 protected:
     void onUnload() override;
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

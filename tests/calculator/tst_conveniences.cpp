@@ -153,6 +153,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(w->Label7->text(), QStringLiteral("只今、2027/03/01 14:00:59です。"), 2500);
     }
 
+    // While the main window is hidden (the rate window up) the clock sleeps;
+    // shown again, it is right at once and ticks on.
+    void clockPausedWhileHidden()
+    {
+        Form1 *w = shown();
+        QVERIFY(w);
+        w->onTimer1Timer();
+        w->sobahen->trigger(); // the rate window up, this one hidden
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->Timer1->isActive());
+        f.dialogs.clock = QDateTime(QDate(2027, 3, 1), QTime(14, 0, 59));
+        windows::get<Form2>()->close(); // shown again
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->Label7->text(), QStringLiteral("只今、2027/03/01 14:00:59です。"));
+        QVERIFY(w->Timer1->isActive());
+    }
+
     // Each tick aims one shot at just past the next whole second of the clock.
     void clockAimsAtTheNextSecond_data()
     {
