@@ -26,8 +26,9 @@ Form4::Form4(QWidget *owner)
     HScroll1->setValue(rules::firstPlace);
     HScroll1->setFocusPolicy(Qt::StrongFocus);
     HScroll1->setAccessibleName(QStringLiteral("小数第何位"));
-    // The whole prompt around the box, read when the dialog opens.
-    setAccessibleDescription(QStringLiteral("結果を小数第何位で切り捨てまたは四捨五入するか（1から5）"));
+    // The whole prompt around the box, heard with the slider that has the
+    // keyboard when the dialog opens.
+    HScroll1->setAccessibleDescription(QStringLiteral("結果を小数第何位で切り捨てまたは四捨五入するか（1から5）"));
     Label1 = new QLabel(QStringLiteral("結果を小数第"), this);
     screen::place(Label1, 240, 480, 1095, 255);
     Text1 = new QLineEdit(QStringLiteral("1"), this);

@@ -93,7 +93,7 @@ void Form7::onLoad()
         Label1->setText(texts::yenPrompt);
     else if (opt == 0)
         Label1->setText(texts::unitPrompt(settings::read(keys::Tuka, QString::fromUtf8(keys::keypadUnitFallback))));
-    setAccessibleDescription(Label1->text()); // read with the window when it opens
+    Command2->setAccessibleDescription(Label1->text()); // heard with the key that has the keyboard
     screen::centreAcrossByFrame(Label1, this);
     Command2->setFocus();
 }
@@ -148,7 +148,7 @@ void Form7::setRoundingEnabled(bool on)
 void Form7::setPrompt(const QString &text)
 {
     Label1->setText(text);
-    setAccessibleDescription(text); // read with the window when it opens
+    Command2->setAccessibleDescription(text); // heard with the key that has the keyboard
     screen::centreAcrossByFrame(Label1, this);
 }
 

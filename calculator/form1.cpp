@@ -347,7 +347,11 @@ void Form1::describeBoxes()
 {
     // Each box says its unit, as the labels beside it show it. (Not as the labels'
     // buddy: that would turn an "&" in the unit into an access key.)
-    Text1->setAccessibleDescription(QStringLiteral("単位: ") + Label1->text());
+    // The amount box has the keyboard whenever this window opens: it also
+    // says the rate line (screen readers read the focused control, and not
+    // all of them a window's own description).
+    Text1->setAccessibleDescription(QStringLiteral("単位: ") + Label1->text()
+                                    + (m_rateLine.isEmpty() ? QString() : QStringLiteral("。") + m_rateLine));
     Text2->setAccessibleDescription(QStringLiteral("単位: ") + Label2->text()
                                     + (m_resultState.isEmpty() ? QString() : QStringLiteral("、") + m_resultState));
 }
@@ -457,8 +461,8 @@ void Form1::setRoundingEnabled(bool on)
 void Form1::setRateLine(const QString &text)
 {
     Label6->setText(text);
-    // Read with the window when it opens, as a sighted user sees it there.
-    setAccessibleDescription(text);
+    m_rateLine = text;
+    describeBoxes(); // heard with the amount box, as a sighted user sees it there
 }
 
 void Form1::applyRounding(rules::Rounding how, bool colourArrow)

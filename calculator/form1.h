@@ -108,6 +108,7 @@ private:
     void showArrow(Arrow state);
     void describeBoxes();
     QString m_resultState; // "切り捨て済み", "四捨五入済み" or nothing
+    QString m_rateLine;    // what Label6 shows, once it is made
     void setKeypadPrompt(const QString &prompt);
     void aimClock();
     QList<QAction *> m_commands;

@@ -129,9 +129,11 @@ void Form2::onLoad()
         Label4->setText(QStringLiteral("前回相場変更時は、") + when + QStringLiteral("です。"));
     Label1->setText(QStringLiteral("1") + u + QLatin1Char('='));
     // What the rate is per, for one who cannot see the labels around the box;
-    // and what the window says when it opens.
+    // and the window's prompt, heard with the box that has the keyboard when
+    // it opens (screen readers read the focused control, not all of them a
+    // window's own description).
     Text1->setAccessibleName(QStringLiteral("相場（1") + u + QStringLiteral("あたり円）"));
-    setAccessibleDescription(stored.isEmpty() ? Label5->text() : Label3->text());
+    Text1->setAccessibleDescription(stored.isEmpty() ? Label5->text() : Label3->text());
     // Typing at once replaces the rate shown rather than adding to it.
     Text1->selectAll();
     Text1->setFocus();

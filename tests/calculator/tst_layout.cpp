@@ -210,10 +210,11 @@ private Q_SLOTS:
         // Each box says its unit; the arrow says what was done.
         QAccessibleInterface *amount = QAccessible::queryAccessibleInterface(w->Text1);
         QAccessibleInterface *result = QAccessible::queryAccessibleInterface(w->Text2);
-        QCOMPARE(amount->text(QAccessible::Description), QStringLiteral("単位: 円"));
+        // (the amount box, which has the keyboard when the window opens, with the rate line)
+        QCOMPARE(amount->text(QAccessible::Description), QStringLiteral("単位: 円。現在の相場は1ドル=110.56円です。"));
         QCOMPARE(result->text(QAccessible::Description), QStringLiteral("単位: ドル"));
         w->Option2->setChecked(true);
-        QCOMPARE(amount->text(QAccessible::Description), QStringLiteral("単位: ドル"));
+        QVERIFY(amount->text(QAccessible::Description).startsWith(QStringLiteral("単位: ドル。")));
         QAccessibleInterface *arrow = QAccessible::queryAccessibleInterface(w->Label5);
         w->Text1->setText(QStringLiteral("2"));
         w->Command1->click();

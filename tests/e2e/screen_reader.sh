@@ -103,9 +103,11 @@ says() {
 from=$(mark)
 XDG_CURRENT_DESKTOP=GNOME "$kibora" >"$work/kibora.log" 2>&1 &
 pids+=($!)
-says "the first run's window" "相場設定" 
+says "the first run's window" "相場設定"
+# The box that has the keyboard, with the window's prompt (left and come back
+# to, so that a slow start cannot race the window's own focus event).
+says "the rate box's unit" "相場（1ドルあたり円）" Tab shift+Tab
 says "the first run's prompt" "相場を設定します。"
-says "the rate box's unit" "相場（1ドルあたり円）"
 says "the main window's rate line" "現在の相場は1ドル=110円です。" 1 1 0 Return
 says "the conversion's result" "90.9090909090909ドル" 1 0 0 0 0 Return
 says "the round's result" "91ドル、四捨五入" ctrl+g
