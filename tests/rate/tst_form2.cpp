@@ -408,20 +408,18 @@ private Q_SLOTS:
         QCOMPARE(windows::get<Form1>()->Label6->text(), QStringLiteral("現在の相場は1ドル=") + saved + QStringLiteral("円です。"));
     }
 
-    // A refused key leaves no "typed" mark behind: the recall after it is
-    // tidied like any other.
-    void refusedKeyLeavesNoMark()
+    // A typed change the box refuses (over the ceiling: told, emptied) leaves
+    // no "typed" mark behind: the recall after it is tidied like any other.
+    void refusedChangeLeavesNoMark()
     {
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(w);
         QVERIFY(settings::save(keys::slots[0], QStringLiteral("110.50")));
         w->Text1->setFocus();
-        w->Text1->setText(QStringLiteral("1.5"));
         w->Text1->end(false);
-        QVERIFY(Fixture::type(QStringLiteral("."))); // a second point: refused
-        QCOMPARE(w->Text1->text(), QStringLiteral("1.5"));
-        w->Text1->clear(); // empties the box: one beep, and a change of its own
-        f.dialogs.beeps = 0;
+        QVERIFY(Fixture::type(QStringLiteral("0"))); // 1100: over the ceiling
+        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+        QCOMPARE(w->Text1->text(), QString());
         w->Command4[0]->click();
         QCOMPARE(w->Text1->text(), QStringLiteral("110.5"));
     }
