@@ -426,15 +426,11 @@ void Form1::onCommand1Click()
         return;
     const auto rate = numtext::toNumber(settings::read(keys::Ensoba));
     std::optional<double> result;
-    if (rate) {
-        if (Option1->isChecked()) {
-            if (*rate != 0)
-                result = *amount / *rate;
-        } else if (Option2->isChecked()) {
-            result = *amount * *rate;
-        }
-    }
-    if (!result || !std::isfinite(*result)) {
+    if (Option1->isChecked())
+        result = rules::convert(*amount, rate, rules::Direction::YenToUnit);
+    else if (Option2->isChecked())
+        result = rules::convert(*amount, rate, rules::Direction::UnitToYen);
+    if (!result) {
         dialogs().messageBox(QStringLiteral("相場を設定してください。"), QStringLiteral("エラー"),
                              MessageStyle::Exclamation);
         windows::get<Form2>()->showActive();

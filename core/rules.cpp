@@ -31,4 +31,16 @@ double roundAt(double x, double multiplier, Rounding how)
     return std::isfinite(v) ? v : x;
 }
 
+std::optional<double> convert(double amount, std::optional<double> rate, Direction direction)
+{
+    if (!rate)
+        return std::nullopt;
+    if (direction == Direction::YenToUnit && *rate == 0)
+        return std::nullopt;
+    const double result = direction == Direction::YenToUnit ? amount / *rate : amount * *rate;
+    if (!std::isfinite(result))
+        return std::nullopt;
+    return result;
+}
+
 } // namespace rules

@@ -26,4 +26,10 @@ enum class Rounding { Cut, Round };
 // overflows, x itself.
 double roundAt(double x, double multiplier, Rounding how);
 
+enum class Direction { YenToUnit, UnitToYen };
+// The conversion and its guard: amount ÷ rate (yen to the unit) or amount ×
+// rate (the unit to yen); nothing where no result can be given (no rate, a
+// rate of 0 to divide by, a result too large for a double).
+std::optional<double> convert(double amount, std::optional<double> rate, Direction direction);
+
 } // namespace rules

@@ -10,6 +10,40 @@ class TestRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The conversion and its guard, apart from any window.
+    void convert_data()
+    {
+        using rules::Direction;
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("hasRate");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("direction"); // 1 yen to unit, 0 unit to yen
+        QTest::addColumn<bool>("converts");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("yen to unit") << 10000.0 << true << 110.56 << 1 << true << 10000.0 / 110.56;
+        QTest::newRow("unit to yen") << 2.0 << true << 110.56 << 0 << true << 221.12;
+        QTest::newRow("no rate") << 100.0 << false << 0.0 << 1 << false << 0.0;
+        QTest::newRow("rate 0, dividing") << 100.0 << true << 0.0 << 1 << false << 0.0;
+        QTest::newRow("rate 0, multiplying") << 100.0 << true << 0.0 << 0 << true << 0.0;
+        QTest::newRow("overflow") << 1e308 << true << 320.0 << 0 << false << 0.0;
+        QTest::newRow("tiny rate overflows the quotient") << 1e308 << true << 1e-10 << 1 << false << 0.0;
+        QTest::newRow("negative amount") << -220.0 << true << 110.0 << 1 << true << -2.0;
+    }
+    void convert()
+    {
+        QFETCH(double, amount);
+        QFETCH(bool, hasRate);
+        QFETCH(double, rate);
+        QFETCH(int, direction);
+        QFETCH(bool, converts);
+        QFETCH(double, expected);
+        const auto result = rules::convert(amount, hasRate ? std::optional<double>(rate) : std::nullopt,
+                                           direction ? rules::Direction::YenToUnit : rules::Direction::UnitToYen);
+        QCOMPARE(result.has_value(), converts);
+        if (converts)
+            QCOMPARE(*result, expected);
+    }
+
     void roundAt_data()
     {
         QTest::addColumn<double>("x");

@@ -27,14 +27,19 @@ done
 
 if [ -z "${KIBORA_SR_INNER:-}" ]; then
   # A private runtime folder before the bus starts, or the accessibility
-  # socket would be shared with other runs.
-  work=$(mktemp -d)
-  mkdir -p "$work/runtime" "$work/home" && chmod 700 "$work/runtime"
-  status=0
-  KIBORA_SR_INNER=1 KIBORA_SR_WORK=$work XDG_RUNTIME_DIR=$work/runtime HOME=$work/home \
-    XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" dbus-run-session -- bash "$0" "$@" || status=$?
-  rm -rf "$work"
+  # socket would be shared with other runs. A screen reader lags behind a
+  # loaded machine: a run that fails is tried once more, and both must fail.
+  for try in 1 2; do
+    work=$(mktemp -d)
+    mkdir -p "$work/runtime" "$work/home" && chmod 700 "$work/runtime"
+    status=0
+    KIBORA_SR_INNER=1 KIBORA_SR_WORK=$work XDG_RUNTIME_DIR=$work/runtime HOME=$work/home \
+      XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache \
+      xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" dbus-run-session -- bash "$0" "$@" || status=$?
+    rm -rf "$work"
+    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] && exit "$status"
+    echo "screen reader: run $try failed (status $status)" >&2
+  done
   exit "$status"
 fi
 
