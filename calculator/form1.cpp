@@ -23,7 +23,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include <cmath>
 
 namespace {
 
