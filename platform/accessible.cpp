@@ -307,7 +307,9 @@ void installAccessibility()
 
 void announce(QWidget *source, const QString &text)
 {
-    if (text.isEmpty() || !source || !QAccessible::isActive())
+    // Nothing is announced for a window not shown yet (a load step filling
+    // it in): what it shows is read when it opens.
+    if (text.isEmpty() || !source || !source->isVisible() || !QAccessible::isActive())
         return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(source, text);

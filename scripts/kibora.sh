@@ -113,11 +113,13 @@ case "${1:-}" in
     compile "$build-sanitize" -DKIBORA_SANITIZE=ON
     # Any report fails its test: errors abort, leaks make the exit status non-zero.
     # The huge-value case runs smaller here; the allocator makes megabyte rewrites crawl.
+    # The screen reader's run is the main suite's: a program slowed down this
+    # much only tests how far Orca lags behind it.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     KIBORA_BIG_VALUE_BYTES=65536 \
-      ctest --test-dir "$build-sanitize" --output-on-failure -j"$(nproc)"
+      ctest --test-dir "$build-sanitize" --output-on-failure -j"$(nproc)" -E '^e2e_screen_reader$'
     ;;
   fuzz)
     install_missing clang libclang-rt-14-dev

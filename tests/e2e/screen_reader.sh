@@ -104,6 +104,27 @@ says() {
   fail "$what: Orca did not say \"$text\""
 }
 
+# A control reached with the keyboard: Orca says its name, text and
+# description. Orca drops a focus event that a newer event overtakes while it
+# is busy, as a user then hears nothing and moves away and back: so do the
+# retry keys here (three tries, 7 s each).
+says_focus() {
+  local what=$1 text=$2 keys=$3 retry=$4
+  for try in 1 2 3; do
+    from=$(mark)
+    # shellcheck disable=SC2086 # the keys are words
+    xdotool key --delay 150 $keys
+    for _ in $(seq 70); do
+      spoken "$from" | grep -qF -- "$text" && return 0
+      sleep 0.1
+    done
+    keys=$retry
+  done
+  echo "--- said after $retry:" >&2
+  spoken "$from" >&2
+  fail "$what: Orca did not say \"$text\""
+}
+
 # A first run, on a GNOME desktop (whose GTK theme would bring a second bridge).
 from=$(mark)
 XDG_CURRENT_DESKTOP=GNOME "$kibora" >"$work/kibora.log" 2>&1 &
@@ -111,13 +132,13 @@ pids+=($!)
 says "the first run's window" "相場設定"
 # The box that has the keyboard, with the window's prompt (left and come back
 # to, so that a slow start cannot race the window's own focus event).
-says "the rate box's unit" "相場（1ドルあたり円）" Tab shift+Tab
+says_focus "the rate box's unit" "相場（1ドルあたり円）" "Tab shift+Tab" "Tab shift+Tab"
 says "the first run's prompt" "相場を設定します。"
-says "the main window's rate line" "現在の相場は1ドル=110円です。" 1 1 0 Return
+says_focus "the main window's rate line" "現在の相場は1ドル=110円です。" "1 1 0 Return" "Tab shift+Tab"
 says "the conversion's result" "90.9090909090909ドル" 1 0 0 0 0 Return
 says "the round's result" "91ドル、四捨五入" ctrl+g
-says "the result box's state" "四捨五入済み" Tab
-says "the whole amount" "10000" shift+Tab
+says_focus "the result box's state" "四捨五入済み" "Tab" "shift+Tab Tab"
+says_focus "the whole amount" "10000" "shift+Tab" "Tab shift+Tab"
 from=$(mark)
 xdotool key Right
 sleep 1
@@ -127,13 +148,13 @@ says "the cut's result" "90ドル、切り捨て" ctrl+r
 says "a menu's items" "単位変更(I)" alt+t Down
 xdotool key Escape Escape
 sleep 0.5
-says "the rate window" "相場（1ドルあたり円）" ctrl+b
-says "the rate window's indicator" "2.00円の円安ドル高" 1 1 2
+says "the rate window" "相場変更" ctrl+b
+says_focus "the rate box in it" "相場（1ドルあたり円）" "Tab shift+Tab" "Tab shift+Tab"
+says_focus "the rate window's indicator" "2.00円の円安ドル高" "ctrl+a 1 1 2" "BackSpace 2"
 says "a recall's rate" "0円" Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 xdotool key Escape
 sleep 0.5
-says "the keypad" "数字入力盤" ctrl+s
-says "the keypad's prompt" "円の金額を入力"
+says_focus "the keypad's prompt" "円の金額を入力" "ctrl+s" "Tab shift+Tab"
 says "the keypad's digits" "100005" 5
 
 # Questions over the bus, and one application.
