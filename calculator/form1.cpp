@@ -23,7 +23,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-
 namespace {
 
 QLabel *autoSizeLabel(QWidget *parent, int left, int top)
