@@ -26,5 +26,16 @@ hold_store_lock() {
   pids+=("$holder")
   for _ in $(seq 100); do grep -q locked "$work/holder.log" && break; sleep 0.05; done
 }
+# Starts the program ($kibora, its output in $work/NAME.log), closes the rate
+# window it opens with Esc and waits for its main window: the pid in copy_pid,
+# the main window in copy_main.
+start_copy() {
+  "$kibora" >"$work/$1.log" 2>&1 &
+  copy_pid=$!
+  pids+=("$copy_pid")
+  focus_window "$(wait_window_of "$copy_pid" 相場変更)"
+  xdotool key Escape
+  copy_main=$(wait_window_of "$copy_pid" キボラ)
+}
 . "$(dirname "$0")/common.sh"
 wait_display

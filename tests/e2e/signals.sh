@@ -14,12 +14,9 @@ fail() { echo "$1" >&2; exit 1; }
 # Started with a rate and no position; the main window shown.
 start() {
   printf '[Setting]\nEnsoba=100\n' >"$conf"
-  "$kibora" >"$work/kibora.log" 2>&1 &
-  pid=$!
-  pids+=("$pid")
-  focus_window "$(wait_window_of "$pid" 相場変更)"
-  xdotool key Escape
-  main=$(wait_window_of "$pid" キボラ)
+  start_copy kibora
+  pid=$copy_pid
+  main=$copy_main
 }
 
 # The program ended by itself within 5 s, with status 0, its position saved.

@@ -14,12 +14,9 @@ rate_is() {
   grep -qx "Ensoba=$1" "$conf" || { echo "$2: the store holds $(grep Ensoba "$conf"), not $1" >&2; exit 1; }
 }
 
-"$kibora" >"$work/a.log" 2>&1 &
-a=$!
-pids+=("$a")
-focus_window "$(wait_window_of "$a" 相場変更)"
-xdotool key Escape
-main_a=$(wait_window_of "$a" キボラ)
+start_copy a
+a=$copy_pid
+main_a=$copy_main
 
 # Another copy stopped in the middle of a save.
 hold_store_lock "$store_tool"
