@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-21}
 if [ -z "${KIBORA_BENCH_INNER:-}" ]; then
-  KIBORA_BENCH_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
+  KIBORA_BENCH_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
