@@ -90,11 +90,9 @@ void Form7::onLoad()
         screen::placeBesideByFrame(this, parentWidget(), 2700);
     const auto opt = numtext::toInt16(settings::read(keys::Opt)).value_or(0);
     if (opt == 1)
-        Label1->setText(texts::yenPrompt);
+        setPrompt(texts::yenPrompt);
     else if (opt == 0)
-        Label1->setText(texts::unitPrompt(settings::read(keys::Tuka, QString::fromUtf8(keys::keypadUnitFallback))));
-    Command2->setAccessibleDescription(Label1->text()); // heard with the key that has the keyboard
-    screen::centreAcrossByFrame(Label1, this);
+        setPrompt(texts::unitPrompt(settings::read(keys::Tuka, QString::fromUtf8(keys::keypadUnitFallback))));
     Command2->setFocus();
 }
 
