@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
     else
         qunsetenv("NO_AT_BRIDGE");
     guard.release();
+    useUtf8Characters();
     QApplication::setApplicationVersion(QStringLiteral(KIBORA_VERSION));
     settings::useUserFolder();
     setUpApplication();

@@ -4,9 +4,14 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <langinfo.h>
+#endif
 
 #ifdef Q_OS_LINUX
 #include <cstring>
@@ -131,4 +136,24 @@ void DisplayStartGuard::release()
         qt_message_output(h.type, context, h.text);
     }
     held().clear();
+}
+
+void useUtf8Characters()
+{
+#ifdef Q_OS_UNIX
+    const auto utf8 = [] {
+        const char *set = nl_langinfo(CODESET);
+        return qstricmp(set, "UTF-8") == 0 || qstricmp(set, "utf8") == 0;
+    };
+    if (utf8())
+        return;
+    // The same language in UTF-8 (ja_JP.eucJP → ja_JP.UTF-8) where it is
+    // there, else C.UTF-8, which every glibc has.
+    QByteArray name = std::setlocale(LC_CTYPE, nullptr);
+    name.truncate(name.indexOf('.') < 0 ? name.size() : name.indexOf('.'));
+    name.truncate(name.indexOf('@') < 0 ? name.size() : name.indexOf('@'));
+    if (name != "C" && name != "POSIX" && std::setlocale(LC_CTYPE, (name + ".UTF-8").constData()) && utf8())
+        return;
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
 }

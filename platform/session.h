@@ -27,3 +27,10 @@ public:
     // The application is made: messages go their usual way again.
     void release();
 };
+
+// After QApplication is made: where the C library's character set is not
+// UTF-8 (the C locale of a bare session, a legacy one), text handed to Xlib
+// (window titles as most window managers and tools read them, input methods)
+// would be mislabelled, so characters are taken as UTF-8. Only LC_CTYPE:
+// numbers and messages keep the user's locale.
+void useUtf8Characters();

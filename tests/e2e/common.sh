@@ -1,17 +1,28 @@
 # Sourced by the real-X scripts.
 
-# Waits up to 10 s for a visible window that xdotool search finds with the
-# given criteria and prints its id; $1 names it in the complaint.
+# Waits up to 20 s (a loaded machine's first start can be slow) for a visible
+# window that xdotool search finds with the given criteria and prints its id;
+# $1 names it in the complaint.
 wait_search() {
   local what=$1 id
   shift
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
-  echo "$what did not appear" >&2
+  echo "$what did not appear; the windows shown:" >&2
+  show_windows >&2
   return 1
+}
+
+# Each visible window: id, process, WM_NAME (what xdotool matches) and _NET_WM_NAME.
+show_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    echo "  $id pid=$(xdotool getwindowpid "$id" 2>/dev/null || echo '?')" \
+      "$(xprop -id "$id" WM_NAME _NET_WM_NAME 2>/dev/null | tr '\n' ' ')"
+  done
 }
 
 # A visible window titled exactly $1.

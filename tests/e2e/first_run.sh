@@ -3,7 +3,12 @@
 set -euo pipefail
 kibora=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+finish() {
+  local status=$?
+  [ "$status" -eq 0 ] || { echo "--- the program printed:" >&2; cat "$work/out.log" >&2 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap finish EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 mkdir -p "$HOME"
 export XDG_RUNTIME_DIR=$work/runtime
@@ -14,6 +19,7 @@ if [ -z "${KIBORA_E2E_INNER:-}" ]; then
 fi
 
 . "$(dirname "$0")/common.sh"
+wait_display
 
 # Starts the program, types a rate into the rate window (titled $1) and accepts it.
 start_with_rate() {

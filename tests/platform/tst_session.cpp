@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <clocale>
 #include <cstring>
+#include <langinfo.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -104,6 +106,35 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(started(), 2, 3000);
         qputenv("PATH", oldPath);
         QCOMPARE(failures, 0);
+    }
+
+    // Characters become UTF-8 where they were not (Xlib would label a title's
+    // UTF-8 as Latin-1); a UTF-8 locale and the number rules stay the user's.
+    void charactersBecomeUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("ctype");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("C") << QByteArray("C") << false;
+        QTest::newRow("POSIX") << QByteArray("POSIX") << false;
+        QTest::newRow("the environment's UTF-8 locale") << QByteArray("") << true;
+    }
+    void charactersBecomeUtf8()
+    {
+        QFETCH(QByteArray, ctype);
+        QFETCH(bool, kept);
+        const QByteArray oldCtype = std::setlocale(LC_CTYPE, nullptr);
+        const QByteArray numeric = std::setlocale(LC_NUMERIC, nullptr);
+        QVERIFY(std::setlocale(LC_CTYPE, ctype.constData()));
+        const QByteArray before = std::setlocale(LC_CTYPE, nullptr);
+        useUtf8Characters();
+        const QByteArray after = std::setlocale(LC_CTYPE, nullptr);
+        const QByteArray set = nl_langinfo(CODESET);
+        const QByteArray afterNumeric = std::setlocale(LC_NUMERIC, nullptr);
+        std::setlocale(LC_CTYPE, oldCtype.constData());
+        QCOMPARE(set, QByteArray("UTF-8"));
+        if (kept)
+            QCOMPARE(after, before);
+        QCOMPARE(afterNumeric, numeric);
     }
 };
 
