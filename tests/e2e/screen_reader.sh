@@ -49,6 +49,9 @@ pids=()
 finish() {
   local status=$?
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  # The speech server Orca started for itself would outlive the run.
+  local speech=$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid
+  [ ! -f "$speech" ] || kill "$(cat "$speech")" 2>/dev/null || true
   if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
     echo "--- what Orca said:" >&2
     spoken 0 | tail -n 60 >&2 || true
