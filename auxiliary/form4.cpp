@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
+#include "platform/framing.h"
 #include "platform/screen.h"
 #include "platform/scrollbar.h"
 
@@ -61,7 +62,7 @@ Form4::Form4(QWidget *owner)
 
 void Form4::onLoad()
 {
-    screen::centreByFrame(this);
+    framing::centre(this);
     // A multiplier the program never writes leaves the dialog at the first place.
     const auto m = numtext::toNumber(settings::read(keys::Sshitei));
     if (const auto place = m ? rules::placeOf(*m) : std::nullopt) {

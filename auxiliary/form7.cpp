@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/texts.h"
 #include "platform/keyfilter.h"
+#include "platform/framing.h"
 #include "platform/screen.h"
 
 #include <QLabel>
@@ -87,7 +88,7 @@ void Form7::onLoad()
 {
     // Against its owner as it stands now; it does not follow it later.
     if (parentWidget())
-        screen::placeBesideByFrame(this, parentWidget(), 2700);
+        framing::placeBeside(this, parentWidget(), 2700);
     const auto opt = numtext::toInt16(settings::read(keys::Opt)).value_or(0);
     if (opt == 1)
         setPrompt(texts::yenPrompt);
@@ -147,7 +148,7 @@ void Form7::setPrompt(const QString &text)
 {
     Label1->setText(text);
     Command2->setAccessibleDescription(text); // heard with the key that has the keyboard
-    screen::centreAcrossByFrame(Label1, this);
+    framing::centreAcross(Label1, this);
 }
 
 bool Form7::event(QEvent *e)

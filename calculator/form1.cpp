@@ -7,9 +7,11 @@
 #include "core/rules.h"
 #include "core/settings.h"
 #include "core/texts.h"
+#include "platform/colours.h"
 #include "platform/accessible.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
+#include "platform/framing.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
 
@@ -289,7 +291,7 @@ void Form1::onLoad()
     if (const auto l = numtext::toNumber(left))
         screen::move(this, float(*l), screen::top(this));
     if (!topStored || !leftStored) {
-        screen::placeByFrame(this, [this, topStored, leftStored] {
+        framing::place(this, [this, topStored, leftStored] {
             screen::move(this, leftStored ? screen::left(this) : float(screen::centredLeft(this)),
                          topStored ? screen::top(this) : float(screen::centredTop(this)));
         });
@@ -325,14 +327,14 @@ void Form1::showArrow(Arrow state)
     QString said;
     switch (state) {
     case Arrow::Converted:
-        screen::setForeground(Label5, screen::buttonText());
+        colours::setForeground(Label5, colours::buttonText());
         break;
     case Arrow::Cut:
-        screen::setForeground(Label5, screen::red());
+        colours::setForeground(Label5, colours::red());
         said = QStringLiteral("切り捨て済み");
         break;
     case Arrow::Rounded:
-        screen::setForeground(Label5, screen::blue());
+        colours::setForeground(Label5, colours::blue());
         said = QStringLiteral("四捨五入済み");
         break;
     }
@@ -429,7 +431,7 @@ void Form1::onCommand1Click()
     else if (Option2->isChecked())
         result = rules::convert(*amount, rate, rules::Direction::UnitToYen);
     if (!result) {
-        dialogs().messageBox(QStringLiteral("相場を設定してください。"), QStringLiteral("エラー"),
+        dialogs().messageBox(QStringLiteral("相場を設定してください。"), texts::errorTitle,
                              MessageStyle::Exclamation);
         windows::get<Form2>()->showActive();
         hide();
@@ -584,7 +586,7 @@ void openHelp(QStringList files)
 {
     if (files.isEmpty()) {
         dialogs().messageBox(QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"),
-                             QStringLiteral("エラー"), MessageStyle::Exclamation);
+                             texts::errorTitle, MessageStyle::Exclamation);
         return;
     }
     const QString file = files.takeFirst();

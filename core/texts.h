@@ -13,6 +13,9 @@ inline QString rateLine(const QString &unit, const QString &rate)
 
 inline const QString yen = QStringLiteral("円");
 
+// The title of every message that reports a fault.
+inline const QString errorTitle = QStringLiteral("エラー");
+
 // The keypad's prompt for each direction.
 inline const QString yenPrompt = QStringLiteral("円の金額を入力");
 inline QString unitPrompt(const QString &unit)

@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include "core/settings.h"
+#include "core/texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -200,7 +201,7 @@ void installSaveFailureMessage()
         if (toldThisCommand)
             return;
         toldThisCommand = true;
-        dialogs().messageBox(QStringLiteral("設定を保存できませんでした。"), QStringLiteral("エラー"),
+        dialogs().messageBox(QStringLiteral("設定を保存できませんでした。"), texts::errorTitle,
                              MessageStyle::Exclamation);
         // The rest of this handler runs before the event loop is back.
         QTimer::singleShot(0, qApp, [] { toldThisCommand = false; });

@@ -7,6 +7,7 @@
 #include "platform/accessible.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
+#include "platform/framing.h"
 #include "platform/screen.h"
 #include "platform/scrollbar.h"
 #include "rate/form5.h"
@@ -108,7 +109,7 @@ Form2::Form2()
 
 void Form2::onLoad()
 {
-    screen::centreByFrame(this);
+    framing::centre(this);
     const QString stored = settings::read(keys::Ensoba);
     const QString u = unit();
     if (!stored.isEmpty()) {
@@ -122,7 +123,7 @@ void Form2::onLoad()
         Command2->setEnabled(false);
         setWindowTitle(QStringLiteral("相場設定"));
         Label5->setText(QStringLiteral("相場を設定します。"));
-        screen::centreAcrossByFrame(Label5, this);
+        framing::centreAcross(Label5, this);
     }
     const QString when = settings::read(keys::Jikoku);
     if (!when.isEmpty())
@@ -185,7 +186,7 @@ void Form2::onText1Change()
     if (*value > rules::rateCeiling) {
         dialogs().messageBox(QStringLiteral("1") + unit() + QLatin1Char('=') + numtext::generalText(rules::rateCeiling)
                                  + QStringLiteral("円までしか計算できません。"),
-                             QStringLiteral("エラー"), MessageStyle::Exclamation);
+                             texts::errorTitle, MessageStyle::Exclamation);
         Text1->clear();
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/rules.h"
 #include "platform/dialogs.h"
 #include "platform/keyfilter.h"
+#include "platform/framing.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
 
@@ -37,7 +38,7 @@ Form5::Form5()
 void Form5::onLoad()
 {
     // Against the rate window as it stands now; it does not follow it later.
-    screen::placeBesideByFrame(this, windows::get<Form2>(), 1650);
+    framing::placeBeside(this, windows::get<Form2>(), 1650);
 }
 
 void Form5::onUnload()

@@ -1,6 +1,7 @@
 #include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/settings.h"
+#include "platform/colours.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
@@ -149,10 +150,10 @@ private Q_SLOTS:
         QTest::keyClick(k, Qt::Key_Return);
         QCOMPARE(w->Text2->text(), QStringLiteral("90.4486251808973"));
         QVERIFY(k->Command6->isEnabled() && k->Command7->isEnabled() && w->Command2->isEnabled());
-        screen::setForeground(w->Label5, screen::red());
+        colours::setForeground(w->Label5, colours::red());
         k->Command7->click();
         QCOMPARE(w->Text2->text(), QStringLiteral("90.45"));
-        QCOMPARE(screen::foreground(w->Label5), screen::red()); // the keypad leaves the arrow
+        QCOMPARE(colours::foreground(w->Label5), colours::red()); // the keypad leaves the arrow
         QVERIFY(!k->Command6->isEnabled() && !w->Command2->isEnabled() && !w->shanyu->isEnabled());
         QCOMPARE(settings::read(keys::Text2, QString()), QStringLiteral("90.45"));
         k->Command2->click();

@@ -2,7 +2,7 @@
 #include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/settings.h"
-#include "platform/screen.h"
+#include "platform/colours.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
 
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QVERIFY(Fixture::key(Qt::Key_Return));
         QCOMPARE(w->Text2->text(), result);
         if (!arrow.isEmpty())
-            QCOMPARE(screen::foreground(w->Label5), arrow == "red" ? screen::red() : screen::blue());
+            QCOMPARE(colours::foreground(w->Label5), arrow == "red" ? colours::red() : colours::blue());
     }
 
     void unitShownLiterally()

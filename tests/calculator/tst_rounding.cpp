@@ -1,7 +1,7 @@
 #include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/settings.h"
-#include "platform/screen.h"
+#include "platform/colours.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
         (round ? w->Command3 : w->Command2)->click();
         QCOMPARE(w->Text1->text(), amountAfter);
         QCOMPARE(w->Text2->text(), resultAfter);
-        QCOMPARE(screen::foreground(w->Label5), round ? QColor(0, 0, 255) : QColor(255, 0, 0));
+        QCOMPARE(colours::foreground(w->Label5), round ? QColor(0, 0, 255) : QColor(255, 0, 0));
         QVERIFY(allSix(false));
         // A second operation is refused by the disabled commands.
         (round ? w->shosu : w->shanyu)->trigger();
@@ -114,7 +114,7 @@ private Q_SLOTS:
         }
         QCOMPARE(f.dialogs.beeps, 2);
         QVERIFY(allSix(true));
-        QCOMPARE(screen::foreground(w->Label5), screen::buttonText());
+        QCOMPARE(colours::foreground(w->Label5), colours::buttonText());
         QCOMPARE(settings::read(keys::Text1, QStringLiteral("unset")), QStringLiteral("unset"));
     }
 
@@ -153,10 +153,10 @@ private Q_SLOTS:
     {
         Form1 *w = converted(QStringLiteral("10"), QStringLiteral("1"));
         w->Command2->click();
-        QCOMPARE(screen::foreground(w->Label5), QColor(255, 0, 0));
+        QCOMPARE(colours::foreground(w->Label5), QColor(255, 0, 0));
         w->Text1->setText(QStringLiteral("10"));
         w->Command1->click();
-        QCOMPARE(screen::foreground(w->Label5), screen::buttonText());
+        QCOMPARE(colours::foreground(w->Label5), colours::buttonText());
     }
 
     void memorySavesAfterCutNotAfterConversion()
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("1"));
         QCOMPARE(w->Text1->text(), QStringLiteral("10000"));
         QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
-        QCOMPARE(screen::foreground(w->Label5), screen::buttonText());
+        QCOMPARE(colours::foreground(w->Label5), colours::buttonText());
         w->jidokin->trigger();
         QVERIFY(!w->jidokin->isChecked());
         QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("0"));

@@ -74,7 +74,7 @@ private Q_SLOTS:
     void readsAsQtDoes()
     {
         QFETCH(QByteArray, content);
-        for (const QString key : {u"Tuka"_s, u"Opt"_s})
+        for (const QString &key : {u"Tuka"_s, u"Opt"_s})
             QCOMPARE(inifile::value(content, u"Setting", key).value_or(u"<absent>"_s), qtReads(content, key));
     }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Placement by a window's outer frame, which a window manager adds only after
+// the first show: until then frameGeometry() is the client area alone.
+namespace framing {
+
+// Runs place now, and once more when a window manager has framed the window
+// after its first show, so a placement by the outer frame gets its second go.
+// place must measure the window afresh each time; without a frame the first
+// go stands. Nothing where windows cannot be placed.
+void place(QWidget *window, std::function<void()> place);
+// Centred on the screen.
+void centre(QWidget *window);
+// Against the right edge of an owner (its left edge is the owner's left + the
+// window's own width + gapTwips, the owner's top its top), as the owner stands now.
+void placeBeside(QWidget *window, const QWidget *owner, double gapTwips);
+// An auto-size label sized to its text and centred across the window's outer
+// width, again once the window is framed.
+void centreAcross(QWidget *label, QWidget *window);
+
+} // namespace framing
