@@ -110,9 +110,18 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         const QByteArray v = qgetenv(name);
         return v.isEmpty() ? QByteArray("(なし)") : v;
     };
+    // What Qt said first is the cause (the display refused, a plugin that
+    // would not load); its closing advice to reinstall is not.
+    QString cause;
+    for (const Held &h : std::as_const(held()))
+        if (h.type != QtDebugMsg && h.type != QtInfoMsg) {
+            cause = h.text.simplified().left(300);
+            break;
+        }
     std::fprintf(stderr, "キボラ: 画面に接続できません（DISPLAY=%s、WAYLAND_DISPLAY=%s、QT_QPA_PLATFORM=%s）。"
-                         "デスクトップのセッションから起動してください。\n",
-                 shown("DISPLAY").constData(), shown("WAYLAND_DISPLAY").constData(), shown("QT_QPA_PLATFORM").constData());
+                         "デスクトップのセッションから起動してください。%s\n",
+                 shown("DISPLAY").constData(), shown("WAYLAND_DISPLAY").constData(), shown("QT_QPA_PLATFORM").constData(),
+                 cause.isEmpty() ? "" : qPrintable(QStringLiteral("（Qt: %1）").arg(cause)));
     std::fflush(stderr);
     std::_Exit(1);
 }

@@ -18,6 +18,7 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' "$work" > "$work/bin/xd
 chmod +x "$work/bin/xdg-open"
 
 . "$(dirname "$0")/common.sh"
+wait_display
 
 PATH=$work/bin:$PATH "$kibora" & pid=$!
 rate=$(wait_window 相場設定)

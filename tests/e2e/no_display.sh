@@ -22,6 +22,8 @@ check() {
 kibora=$1
 check "no display at all"
 check "a display that is gone" DISPLAY=:97
+# The line carries the cause Qt gave, not only the program's summary of it.
+grep -q '（Qt: [^）]*:97）' "$work/err" || { echo "the cause is not said:" >&2; cat "$work/err" >&2; exit 1; }
 check "xcb asked for with no DISPLAY" QT_QPA_PLATFORM=xcb
 check "a Wayland display that is gone" WAYLAND_DISPLAY=wayland-97
 echo "no display: one line, status 1"
