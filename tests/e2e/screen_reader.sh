@@ -51,7 +51,10 @@ finish() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   # The speech server Orca started for itself would outlive the run.
   local speech=$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid
-  [ ! -f "$speech" ] || kill "$(cat "$speech")" 2>/dev/null || true
+  local server
+  server=$(cat "$speech" 2>/dev/null || true)
+  # Only while the process is still that server: a number left behind may be another's by now.
+  [ -z "$server" ] || [ "$(cat "/proc/$server/comm" 2>/dev/null)" != speech-dispatch ] || kill "$server" 2>/dev/null || true
   if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
     echo "--- what Orca said:" >&2
     spoken 0 | tail -n 60 >&2 || true

@@ -15,7 +15,6 @@
 #include <QSysInfo>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -155,7 +154,7 @@ class TestStorePlaces : public QObject
         ~Started()
         {
             if (p->state() != QProcess::NotRunning) {
-                ::kill(pid_t(p->processId()), SIGKILL);
+                p->kill();
                 p->waitForFinished(5000);
             }
         }
@@ -329,7 +328,7 @@ private Q_SLOTS:
         QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("100"));
 
         if (kind == "stopped") {
-            ::kill(pid_t(owner.processId()), SIGKILL);
+            owner.kill();
             owner.waitForFinished(5000);
         } else {
             QVERIFY(QFile::remove(lock) || QDir(lock).removeRecursively());
@@ -354,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(!timedSave(keys::Ensoba, QStringLiteral("111"), &ms));
         QVERIFY2(ms < 3500, qPrintable(QString::number(ms)));
         QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("100"));
-        ::kill(pid_t(holder.processId()), SIGKILL);
+        holder.kill();
         QVERIFY(holder.waitForFinished(5000));
         const Run b = tool({QStringLiteral("save"), QStringLiteral("Ensoba"), QStringLiteral("122")});
         QCOMPARE(b.code, 0);
@@ -582,7 +581,7 @@ private Q_SLOTS:
         // A copy killed while it held the lock leaves the lock file behind.
         QProcess owner;
         QVERIFY(startLockHolder(&owner));
-        ::kill(pid_t(owner.processId()), SIGKILL);
+        owner.kill();
         QVERIFY(owner.waitForFinished(5000));
         QVERIFY(QFileInfo::exists(path() + QStringLiteral(".lock")));
         qint64 ms = 0;
