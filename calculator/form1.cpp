@@ -97,13 +97,6 @@ Form1::Form1()
     screen::move(this, 4155, 3405);
 }
 
-Form1::~Form1()
-{
-    windows::makeWith<Form2>({});
-    windows::makeWith<Form4>({});
-    windows::makeWith<Form7>({});
-}
-
 void Form1::createControls()
 {
     auto *client = new QWidget(this);
@@ -175,54 +168,56 @@ void Form1::createControls()
 void Form1::createMenus()
 {
     sosa = menuBar()->addMenu(QStringLiteral("操作(&S)"));
-    henkan = sosa->addAction(QStringLiteral("変換(&K)"));
-    henkan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    sujinyu = sosa->addAction(QStringLiteral("数字入力盤(&S)"));
-    sujinyu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    shanyu = sosa->addAction(QStringLiteral("四捨五入(&G)"));
-    shanyu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    shanyu->setEnabled(false);
-    shosu = sosa->addAction(QStringLiteral("切り捨て(&R)"));
-    shosu->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    shosu->setEnabled(false);
-    sosa->addSeparator();
-    end = sosa->addAction(QStringLiteral("終了(&E)"));
-    end->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     settei = menuBar()->addMenu(QStringLiteral("設定(&T)"));
-    sobahen = settei->addAction(QStringLiteral("相場変更(&B)"));
-    sobahen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    tanni = settei->addAction(QStringLiteral("単位変更(&I)"));
-    tanni->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    jidokin = settei->addAction(QStringLiteral("自動金額記憶をする(&J)"));
-    jidokin->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-    jidokin->setCheckable(true);
-    shitei = settei->addAction(QStringLiteral("どの位で計算するか指定(&C)"));
-    shitei->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     helps = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    help = helps->addAction(QStringLiteral("トピックの検索(&H)"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    helps->addSeparator();
-    version = helps->addAction(QStringLiteral("バージョン情報(&A)"));
-    m_commands = {henkan, sujinyu, shanyu, shosu, end, sobahen, tanni, jidokin, shitei, help, version};
+    // Every command once: its menu, its key, what it runs. The same list
+    // keeps the keys from the text boxes (eventFilter).
+    struct Command {
+        QMenu *menu;
+        QAction *Form1::*action;
+        QString text;
+        QKeySequence key;
+        void (Form1::*run)();
+        bool separatorBefore = false;
+    };
+    const Command commands[] = {
+        {sosa, &Form1::henkan, QStringLiteral("変換(&K)"), Qt::CTRL | Qt::Key_K, &Form1::onCommand1Click},
+        {sosa, &Form1::sujinyu, QStringLiteral("数字入力盤(&S)"), Qt::CTRL | Qt::Key_S, &Form1::onSujinyuClick},
+        {sosa, &Form1::shanyu, QStringLiteral("四捨五入(&G)"), Qt::CTRL | Qt::Key_G, &Form1::onShanyuClick},
+        {sosa, &Form1::shosu, QStringLiteral("切り捨て(&R)"), Qt::CTRL | Qt::Key_R, &Form1::onShosuClick},
+        {sosa, &Form1::end, QStringLiteral("終了(&E)"), Qt::CTRL | Qt::Key_E, &Form1::onEndClick, true},
+        {settei, &Form1::sobahen, QStringLiteral("相場変更(&B)"), Qt::CTRL | Qt::Key_B, &Form1::onSobahenClick},
+        {settei, &Form1::tanni, QStringLiteral("単位変更(&I)"), Qt::CTRL | Qt::Key_I, &Form1::onTanniClick},
+        {settei, &Form1::jidokin, QStringLiteral("自動金額記憶をする(&J)"), Qt::CTRL | Qt::Key_J,
+         &Form1::onJidokinMenu},
+        {settei, &Form1::shitei, QStringLiteral("どの位で計算するか指定(&C)"), Qt::CTRL | Qt::Key_C,
+         &Form1::onShiteiClick},
+        {helps, &Form1::help, QStringLiteral("トピックの検索(&H)"), Qt::Key_F1, &Form1::onHelpClick},
+        {helps, &Form1::version, QStringLiteral("バージョン情報(&A)"), QKeySequence(), &Form1::onVersionClick, true},
+    };
+    for (const Command &c : commands) {
+        if (c.separatorBefore)
+            c.menu->addSeparator();
+        QAction *action = c.menu->addAction(c.text);
+        action->setShortcut(c.key);
+        connect(action, &QAction::triggered, this, c.run);
+        this->*c.action = action;
+        m_commands.append(action);
+    }
+    shanyu->setEnabled(false);
+    shosu->setEnabled(false);
+    jidokin->setCheckable(true);
+}
+
+void Form1::onJidokinMenu()
+{
+    // The check mark follows the stored switch, never a click by itself.
+    jidokin->setChecked(!jidokin->isChecked());
+    onJidokinClick();
 }
 
 void Form1::connectCommands()
 {
-    // The check mark follows the stored switch, never a click by itself.
-    connect(jidokin, &QAction::triggered, this, [this] {
-        jidokin->setChecked(!jidokin->isChecked());
-        onJidokinClick();
-    });
-    connect(henkan, &QAction::triggered, this, &Form1::onCommand1Click);
-    connect(sujinyu, &QAction::triggered, this, &Form1::onSujinyuClick);
-    connect(shanyu, &QAction::triggered, this, &Form1::onShanyuClick);
-    connect(shosu, &QAction::triggered, this, &Form1::onShosuClick);
-    connect(end, &QAction::triggered, this, &Form1::onEndClick);
-    connect(sobahen, &QAction::triggered, this, &Form1::onSobahenClick);
-    connect(tanni, &QAction::triggered, this, &Form1::onTanniClick);
-    connect(shitei, &QAction::triggered, this, &Form1::onShiteiClick);
-    connect(help, &QAction::triggered, this, &Form1::onHelpClick);
-    connect(version, &QAction::triggered, this, &Form1::onVersionClick);
     connect(Command1, &QPushButton::clicked, this, &Form1::onCommand1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::onShosuClick);
     connect(Command3, &QPushButton::clicked, this, &Form1::onShanyuClick);
@@ -236,13 +231,13 @@ void Form1::connectCommands()
 
 void Form1::makeOwnedWindows()
 {
-    windows::makeWith<Form2>([this] {
+    windows::makeWith<Form2>(this, [this] {
         auto *rate = new Form2;
         connect(rate, &Form2::rateLineChanged, this, &Form1::setRateLine);
         connect(rate, &Form2::unloaded, this, &Form1::showActive);
         return rate;
     });
-    windows::makeWith<Form7>([this] {
+    windows::makeWith<Form7>(this, [this] {
         auto *keypad = new Form7(this);
         connect(keypad, &Form7::typed, this, &Form1::onKeypadTyped);
         connect(keypad, &Form7::erased, this, &Form1::onKeypadErased);
@@ -252,7 +247,7 @@ void Form1::makeOwnedWindows()
         connect(keypad, &Form7::roundRequested, this, [this] { applyRounding(rules::Rounding::Round, false); });
         return keypad;
     });
-    windows::makeWith<Form4>([this] { return new Form4(this); });
+    windows::makeWith<Form4>(this, [this] { return new Form4(this); });
 }
 
 void Form1::onKeypadTyped(const QString &text)
@@ -277,8 +272,7 @@ void Form1::onKeypadErased()
 void Form1::onLoad()
 {
     // 1, 2: the rate comes first.
-    windows::get<Form2>()->showActive();
-    hide();
+    openRateWindow();
 
     // 3: a stored place stands as it is; a default one centres the outer
     // frame, so it is measured again once a window manager has framed it.
@@ -433,8 +427,7 @@ void Form1::onCommand1Click()
     if (!result) {
         dialogs().messageBox(QStringLiteral("相場を設定してください。"), texts::errorTitle,
                              MessageStyle::Exclamation);
-        windows::get<Form2>()->showActive();
-        hide();
+        openRateWindow();
         return;
     }
     Text2->setText(numtext::generalText(*result));
@@ -570,6 +563,12 @@ void Form1::onSujinyuClick()
 
 void Form1::onSobahenClick()
 {
+    openRateWindow();
+}
+
+void Form1::openRateWindow()
+{
+    // The rate window stands in for this one until it closes (Form2::unloaded).
     windows::get<Form2>()->showActive();
     hide();
 }

@@ -20,7 +20,6 @@ class Form1 : public Form<QMainWindow>
 
 public:
     Form1();
-    ~Form1() override;
 
     void onLoad() override;
 
@@ -92,6 +91,8 @@ private:
     void createControls();
     void createMenus();
     void connectCommands();
+    void onJidokinMenu();
+    void openRateWindow();
     // The windows this one opens: made here, their signals connected here.
     void makeOwnedWindows();
     void onKeypadTyped(const QString &text);

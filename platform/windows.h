@@ -29,14 +29,30 @@ std::function<W *()> &maker()
     return make;
 }
 
+template <class W>
+const QObject *&makerOwner()
+{
+    static const QObject *owner = nullptr;
+    return owner;
+}
+
 } // namespace detail
 
 // How a window type is made from now on: its owner builds it and connects its
-// signals there, whoever touches it first. Empty: a plain new W.
+// signals there, whoever touches it first. When the owner goes, so does the
+// way it made them (it would build windows wired to an object that is gone):
+// a plain new W again, unless another owner has taken its place meanwhile.
 template <class W>
-void makeWith(std::function<W *()> make)
+void makeWith(QObject *owner, std::function<W *()> make)
 {
     detail::maker<W>() = std::move(make);
+    detail::makerOwner<W>() = owner;
+    QObject::connect(owner, &QObject::destroyed, owner, [owner] {
+        if (detail::makerOwner<W>() != owner)
+            return;
+        detail::maker<W>() = nullptr;
+        detail::makerOwner<W>() = nullptr;
+    });
 }
 
 // The window, made (hidden, its load step run) if it does not exist.
