@@ -1,23 +1,12 @@
 #include "core/settings.h"
 
-#include "core/inifile.h"
 #include "core/numtext.h"
+#include "core/settingsstore.h"
 
 #include <QFile>
 
-#include <optional>
-
-#ifdef Q_OS_WIN
-#include <QSettings>
-#else
-#include "core/storefile.h"
-#endif
-
 namespace settings {
 namespace {
-
-const QString kApp = QStringLiteral("Kibora");
-const QString kGroup = QStringLiteral("Setting");
 
 std::function<void()> &failureHandler()
 {
@@ -31,30 +20,6 @@ std::function<void(const QString &)> &keptAsideHandler()
     return handler;
 }
 
-struct Place {
-    bool chosen = false;
-    QByteArray file; // the file system's own bytes; empty: no store at all
-};
-
-Place &place()
-{
-    static Place p;
-    return p;
-}
-
-QByteArray storePath()
-{
-    if (!place().chosen)
-        useUserFolder();
-    return place().file;
-}
-
-void useNativeFolder(const QByteArray &folder)
-{
-    place().chosen = true;
-    place().file = folder.isEmpty() ? QByteArray() : folder + "/Kibora/Kibora.conf";
-}
-
 bool reportFailure()
 {
     if (failureHandler())
@@ -62,44 +27,16 @@ bool reportFailure()
     return false;
 }
 
-// The store's bytes as they are on disk now; nothing when there is no store
-// or it cannot be read as text.
-std::optional<QByteArray> content()
+QString nameOf(const Key &key)
 {
-#ifdef Q_OS_WIN
-    return std::nullopt;
-#else
-    const QByteArray path = storePath();
-    if (path.isEmpty())
-        return std::nullopt;
-    auto bytes = storefile::read(path);
-    if (!bytes || !inifile::isText(*bytes))
-        return std::nullopt;
-    return bytes;
-#endif
+    return QString::fromLatin1(key.name);
 }
 
-std::optional<QString> valueIn(const std::optional<QByteArray> &bytes, const Key &key)
-{
-    const QString name = QString::fromLatin1(key.name);
-#ifdef Q_OS_WIN
-    Q_UNUSED(bytes);
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
-    s.beginGroup(kGroup);
-    const QVariant v = s.value(name);
-    return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
-#else
-    if (!bytes)
-        return std::nullopt;
-    return inifile::value(*bytes, kGroup, name);
-#endif
-}
-
-// The key's text in the store as it is on disk now; nothing when the key is
-// absent or the store cannot be read.
+// The key's text in the store as it is now; nothing when the key is absent
+// or the store cannot be read.
 std::optional<QString> stored(const Key &key)
 {
-    return valueIn(content(), key);
+    return store::value(store::look(), nameOf(key));
 }
 
 QString fallbackOf(const Key &key)
@@ -111,39 +48,22 @@ QString fallbackOf(const Key &key)
 
 void useUserFolder()
 {
-#ifdef Q_OS_WIN
-    useNativeFolder("registry");
-#else
-    // The XDG rules: a relative XDG_CONFIG_HOME is ignored, and so is a relative
-    // HOME. Kept as the bytes the environment holds, whatever their encoding.
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    const QByteArray home = qgetenv("HOME");
-    if (xdg.startsWith('/'))
-        useNativeFolder(xdg);
-    else if (home.startsWith('/'))
-        useNativeFolder(home + (home.endsWith('/') ? "" : "/") + ".config");
-    else
-        useNativeFolder(QByteArray());
-#endif
+    store::useUserFolder();
 }
 
 void useFolder(const QString &folder)
 {
-    useNativeFolder(QFile::encodeName(folder));
+    store::useFolder(QFile::encodeName(folder));
 }
 
 QString filePath()
 {
-#ifdef Q_OS_WIN
-    return QString();
-#else
-    return QFile::decodeName(storePath());
-#endif
+    return QFile::decodeName(store::filePath());
 }
 
 QByteArray nativeFilePath()
 {
-    return storePath();
+    return store::filePath();
 }
 
 bool contains(const Key &key)
@@ -164,13 +84,13 @@ QString read(const Key &key)
 Snapshot snapshot()
 {
     Snapshot s;
-    s.m_content = content();
+    s.m_content = store::look();
     return s;
 }
 
 QString Snapshot::read(const Key &key, const QString &fallback) const
 {
-    return valueIn(m_content, key).value_or(fallback);
+    return store::value(m_content, nameOf(key)).value_or(fallback);
 }
 
 QString Snapshot::read(const Key &key) const
@@ -185,27 +105,10 @@ QString readSingle(const Key &key, float fallback)
 
 bool save(const Key &key, const QString &value)
 {
-    const QString name = QString::fromLatin1(key.name);
-#ifdef Q_OS_WIN
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
-    s.beginGroup(kGroup);
-    s.setValue(name, value);
-    s.endGroup();
-    s.sync();
-    if (s.status() != QSettings::NoError)
-        return reportFailure();
-    return true;
-#else
-    const QByteArray path = storePath();
-    if (path.isEmpty())
-        return reportFailure();
-    const storefile::Saved saved = storefile::update(path, inifile::isText, [&](const QByteArray &content) {
-        return inifile::withValue(content, kGroup, name, value);
-    });
+    const store::Saved saved = store::save(nameOf(key), value);
     if (!saved.keptAs.isEmpty() && keptAsideHandler())
-        keptAsideHandler()(QFile::decodeName(path + saved.keptAs.mid(path.mid(path.lastIndexOf('/') + 1).size())));
+        keptAsideHandler()(saved.keptAs);
     return saved.ok || reportFailure();
-#endif
 }
 
 void setSaveFailureHandler(std::function<void()> handler)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Where the settings live, one implementation a platform (CMake picks the
+// file): an INI file of our own on Unix (settingsstore_unix.cpp), the registry
+// on Windows (settingsstore_windows.cpp). settings.cpp is the rest.
+namespace settings::store {
+
+// The store's user folder (XDG on Unix, the registry on Windows), or a folder
+// of the caller's; an empty folder means no store at all.
+void useUserFolder();
+void useFolder(const QByteArray &folder);
+// The backing file's bytes as the file system has them; empty where the store
+// is not a file, and when there is none.
+QByteArray filePath();
+
+// One look at the store: on Unix the file's text as it is now (nothing when
+// there is no store, or it is not text); on Windows nothing, each key being
+// read live.
+using Look = std::optional<QByteArray>;
+Look look();
+// A key's text in that look; nothing when the key is absent.
+std::optional<QString> value(const Look &look, const QString &key);
+
+struct Saved {
+    bool ok = false;
+    QString keptAs; // where an unreadable store was kept before a new one was written
+};
+Saved save(const QString &key, const QString &value);
+
+} // namespace settings::store

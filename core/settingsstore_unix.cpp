@@ -1,0 +1,92 @@
+#include "core/settingsstore.h"
+
+#include "core/inifile.h"
+#include "core/storefile.h"
+
+#include <QFile>
+
+namespace settings::store {
+namespace {
+
+const QString kGroup = QStringLiteral("Setting");
+
+struct Place {
+    bool chosen = false;
+    QByteArray file; // the file system's own bytes; empty: no store at all
+};
+
+Place &place()
+{
+    static Place p;
+    return p;
+}
+
+QByteArray path()
+{
+    if (!place().chosen)
+        useUserFolder();
+    return place().file;
+}
+
+} // namespace
+
+void useUserFolder()
+{
+    // The XDG rules: a relative XDG_CONFIG_HOME is ignored, and so is a relative
+    // HOME. Kept as the bytes the environment holds, whatever their encoding.
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray home = qgetenv("HOME");
+    if (xdg.startsWith('/'))
+        useFolder(xdg);
+    else if (home.startsWith('/'))
+        useFolder(home + (home.endsWith('/') ? "" : "/") + ".config");
+    else
+        useFolder(QByteArray());
+}
+
+void useFolder(const QByteArray &folder)
+{
+    place().chosen = true;
+    place().file = folder.isEmpty() ? QByteArray() : folder + "/Kibora/Kibora.conf";
+}
+
+QByteArray filePath()
+{
+    return path();
+}
+
+Look look()
+{
+    const QByteArray file = path();
+    if (file.isEmpty())
+        return std::nullopt;
+    auto bytes = storefile::read(file);
+    if (!bytes || !inifile::isText(*bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QString> value(const Look &look, const QString &key)
+{
+    if (!look)
+        return std::nullopt;
+    return inifile::value(*look, kGroup, key);
+}
+
+Saved save(const QString &key, const QString &value)
+{
+    const QByteArray file = path();
+    if (file.isEmpty())
+        return {};
+    const storefile::Saved saved = storefile::update(file, inifile::isText, [&](const QByteArray &content) {
+        return inifile::withValue(content, kGroup, key, value);
+    });
+    Saved result;
+    result.ok = saved.ok;
+    // keptAs names the file beside the store: the same folder, the store's name with its suffix.
+    if (!saved.keptAs.isEmpty())
+        result.keptAs = QFile::decodeName(file + saved.keptAs.mid(file.mid(file.lastIndexOf('/') + 1).size()));
+    return result;
+}
+
+} // namespace settings::store

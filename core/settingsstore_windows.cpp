@@ -1,0 +1,92 @@
+#include "core/settingsstore.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <memory>
+
+namespace settings::store {
+namespace {
+
+const QString kApp = QStringLiteral("Kibora");
+const QString kGroup = QStringLiteral("Setting");
+
+// The user's registry, an INI file in a folder of the caller's (so that tests
+// never touch the real registry), or no store at all.
+struct Place {
+    enum Kind { Unchosen, Registry, File, None } kind = Unchosen;
+    QString file;
+};
+
+Place &place()
+{
+    static Place p;
+    return p;
+}
+
+std::unique_ptr<QSettings> open()
+{
+    if (place().kind == Place::Unchosen)
+        useUserFolder();
+    switch (place().kind) {
+    case Place::Registry:
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
+    case Place::File:
+        return std::make_unique<QSettings>(place().file, QSettings::IniFormat);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void useUserFolder()
+{
+    place() = {Place::Registry, QString()};
+}
+
+void useFolder(const QByteArray &folder)
+{
+    if (folder.isEmpty())
+        place() = {Place::None, QString()};
+    else
+        place() = {Place::File, QFile::decodeName(folder) + QStringLiteral("/Kibora/Kibora.ini")};
+}
+
+QByteArray filePath()
+{
+    if (place().kind == Place::Unchosen)
+        useUserFolder();
+    return place().kind == Place::File ? QFile::encodeName(place().file) : QByteArray();
+}
+
+Look look()
+{
+    return std::nullopt;
+}
+
+std::optional<QString> value(const Look &, const QString &key)
+{
+    const auto s = open();
+    if (!s)
+        return std::nullopt;
+    s->beginGroup(kGroup);
+    const QVariant v = s->value(key);
+    return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+Saved save(const QString &key, const QString &value)
+{
+    const auto s = open();
+    if (!s)
+        return {};
+    s->beginGroup(kGroup);
+    s->setValue(key, value);
+    s->endGroup();
+    s->sync();
+    Saved saved;
+    saved.ok = s->status() == QSettings::NoError;
+    return saved;
+}
+
+} // namespace settings::store
