@@ -3,7 +3,7 @@
 #include "core/numtext.h"
 #include "core/rules.h"
 #include "core/settings.h"
-#include "platform/dialogs.h"
+#include "platform/desktop.h"
 #include "platform/keyfilter.h"
 #include "platform/framing.h"
 #include "platform/screen.h"
@@ -95,7 +95,7 @@ void Form4::onText1Change()
         HScroll1->setValue(*place);
         return;
     }
-    dialogs().messageBox(QStringLiteral("小数第5位までです。"), QStringLiteral("ｴﾗｰ"), MessageStyle::Exclamation);
+    desktop().messageBox(QStringLiteral("小数第5位までです。"), QStringLiteral("ｴﾗｰ"), MessageStyle::Exclamation);
     Text1->clear();
 }
 

@@ -9,7 +9,7 @@
 #include "core/texts.h"
 #include "platform/colours.h"
 #include "platform/accessible.h"
-#include "platform/dialogs.h"
+#include "platform/desktop.h"
 #include "platform/keyfilter.h"
 #include "platform/framing.h"
 #include "platform/screen.h"
@@ -254,7 +254,7 @@ void Form1::onKeypadTyped(const QString &text)
 {
     // Digits go in unfiltered; a second point only beeps.
     if (text == QStringLiteral(".") && Text1->text().contains(u'.'))
-        dialogs().beep();
+        desktop().beep();
     else
         Text1->setText(Text1->text() + text);
     // The keypad has the focus: what the amount now is, as the box shows it.
@@ -264,7 +264,7 @@ void Form1::onKeypadTyped(const QString &text)
 void Form1::onKeypadErased()
 {
     if (Text1->text().isEmpty())
-        dialogs().beep();
+        desktop().beep();
     else
         Text1->setText(Text1->text().chopped(1));
 }
@@ -425,7 +425,7 @@ void Form1::onCommand1Click()
     else if (Option2->isChecked())
         result = rules::convert(*amount, rate, rules::Direction::UnitToYen);
     if (!result) {
-        dialogs().messageBox(QStringLiteral("相場を設定してください。"), texts::errorTitle,
+        desktop().messageBox(QStringLiteral("相場を設定してください。"), texts::errorTitle,
                              MessageStyle::Exclamation);
         openRateWindow();
         return;
@@ -457,14 +457,14 @@ void Form1::setRateLine(const QString &text)
 void Form1::applyRounding(rules::Rounding how, bool colourArrow)
 {
     if (Text1->text().isEmpty()) {
-        dialogs().beep();
+        desktop().beep();
         return;
     }
     // Both amounts must be numbers; otherwise refuse before touching either.
     const auto amount = numtext::toNumber(Text1->text());
     const auto result = numtext::toNumber(Text2->text());
     if (!amount || !result) {
-        dialogs().beep();
+        desktop().beep();
         return;
     }
     // A multiplier the program never writes counts as the first place.
@@ -520,12 +520,12 @@ void Form1::onTanniClick()
 {
     const QString rate = settings::read(keys::Ensoba);
     const QString unit = settings::read(keys::Tuka);
-    const QString answer = dialogs().inputBox(QStringLiteral("変換したい通貨を入力してください。"),
+    const QString answer = desktop().inputBox(QStringLiteral("変換したい通貨を入力してください。"),
                                               QStringLiteral("単位変更"), unit);
     if (answer.isEmpty())
         return;
     if (numtext::isNumeric(answer)) {
-        dialogs().messageBox(QStringLiteral("正しい単位を入力してください"), QStringLiteral("注意!"),
+        desktop().messageBox(QStringLiteral("正しい単位を入力してください"), QStringLiteral("注意!"),
                              MessageStyle::Exclamation);
         return;
     }
@@ -584,30 +584,30 @@ namespace {
 void openHelp(QStringList files)
 {
     if (files.isEmpty()) {
-        dialogs().messageBox(QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"),
+        desktop().messageBox(QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"),
                              texts::errorTitle, MessageStyle::Exclamation);
         return;
     }
     const QString file = files.takeFirst();
-    dialogs().openFile(file, [files] { openHelp(files); });
+    desktop().openFile(file, [files] { openHelp(files); });
 }
 
 } // namespace
 
 void Form1::onHelpClick()
 {
-    openHelp(helpFiles(QCoreApplication::applicationDirPath(), [] { return dialogs().desktopOpens(hlpMimeType); }));
+    openHelp(helpFiles(QCoreApplication::applicationDirPath(), [] { return desktop().desktopOpens(hlpMimeType); }));
 }
 
 void Form1::onVersionClick()
 {
-    dialogs().messageBox(QStringLiteral("キボラ バージョン ") + QCoreApplication::applicationVersion(),
+    desktop().messageBox(QStringLiteral("キボラ バージョン ") + QCoreApplication::applicationVersion(),
                          QStringLiteral("バージョン情報"), MessageStyle::Plain);
 }
 
 void Form1::onTimer1Timer()
 {
-    Label7->setText(QStringLiteral("只今、") + numtext::dateTimeText(dialogs().now()) + QStringLiteral("です。"));
+    Label7->setText(QStringLiteral("只今、") + numtext::dateTimeText(desktop().now()) + QStringLiteral("です。"));
     aimClock();
 }
 
@@ -615,7 +615,7 @@ void Form1::aimClock()
 {
     // A few milliseconds past the boundary, so an early wake-up cannot show the old second.
     constexpr int kPast = 3;
-    Timer1->start(1000 - dialogs().now().time().msec() + kPast);
+    Timer1->start(1000 - desktop().now().time().msec() + kPast);
 }
 
 void Form1::onText1Click()
@@ -637,9 +637,9 @@ void Form1::onFormMouseDown(Qt::MouseButton button)
 {
     if (button != Qt::RightButton || !Text1->text().isEmpty())
         return;
-    if (dialogs().messageBox(QStringLiteral("貼り付けますか？"), QStringLiteral("確認"), MessageStyle::OkCancelInfo)
-        == Dialogs::Ok)
-        Text1->setText(dialogs().clipboardText());
+    if (desktop().messageBox(QStringLiteral("貼り付けますか？"), QStringLiteral("確認"), MessageStyle::OkCancelInfo)
+        == Desktop::Ok)
+        Text1->setText(desktop().clipboardText());
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

@@ -1,7 +1,7 @@
 #include "calculator/form1.h"
 #include "core/settings.h"
 #include "platform/appearance.h"
-#include "platform/dialogs.h"
+#include "platform/desktop.h"
 #include "platform/session.h"
 #include "platform/signals.h"
 #include "platform/windows.h"

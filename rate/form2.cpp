@@ -5,7 +5,7 @@
 #include "core/settings.h"
 #include "core/texts.h"
 #include "platform/accessible.h"
-#include "platform/dialogs.h"
+#include "platform/desktop.h"
 #include "platform/keyfilter.h"
 #include "platform/framing.h"
 #include "platform/screen.h"
@@ -179,12 +179,12 @@ void Form2::onText1Change()
     const auto value = numtext::toNumber(Text1->text());
     // A negative rate (only pasting brings one) is refused like any other non-rate.
     if (!value || *value < 0) {
-        dialogs().beep();
+        desktop().beep();
         Text1->clear();
         return;
     }
     if (*value > rules::rateCeiling) {
-        dialogs().messageBox(QStringLiteral("1") + unit() + QLatin1Char('=') + numtext::generalText(rules::rateCeiling)
+        desktop().messageBox(QStringLiteral("1") + unit() + QLatin1Char('=') + numtext::generalText(rules::rateCeiling)
                                  + QStringLiteral("円までしか計算できません。"),
                              texts::errorTitle, MessageStyle::Exclamation);
         Text1->clear();
@@ -234,7 +234,7 @@ void Form2::onCommand1Click()
 {
     const QString u = unit();
     if (!numtext::isNumeric(Text1->text())) {
-        dialogs().beep();
+        desktop().beep();
         return;
     }
     // The slider's tidy text, whatever the box shows while being edited
@@ -244,7 +244,7 @@ void Form2::onCommand1Click()
     // typed, and nothing says the rate is set. OK can be pressed again.
     if (!settings::save(keys::Ensoba, rate))
         return;
-    settings::save(keys::Jikoku, numtext::dateTimeText(dialogs().now()));
+    settings::save(keys::Jikoku, numtext::dateTimeText(desktop().now()));
     close();
     Q_EMIT rateLineChanged(texts::rateLine(u, rate));
 }

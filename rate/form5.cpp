@@ -2,7 +2,7 @@
 
 #include "core/numtext.h"
 #include "core/rules.h"
-#include "platform/dialogs.h"
+#include "platform/desktop.h"
 #include "platform/keyfilter.h"
 #include "platform/framing.h"
 #include "platform/screen.h"
@@ -77,7 +77,7 @@ void Form5::step(int direction)
     const double rate = base / rules::sliderScale + direction * amount.value_or(0);
     const auto next = numtext::roundInt16(base + direction * amount.value_or(0) * rules::sliderScale);
     if (!amount || rate < 0 || rate > rules::rateCeiling || !next) {
-        dialogs().beep();
+        desktop().beep();
         Text1->clear();
         return;
     }

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(d->HScroll1->value(), place);
         QCOMPARE(d->Text1->text(), QString::number(place));
         QCOMPARE(QApplication::focusWidget(), d->HScroll1);
-        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.desktop.messages.isEmpty());
     }
 
     void sliderAndBoxInStep()
@@ -94,7 +94,7 @@ private Q_SLOTS:
         d->Text1->setFocus();
         QTest::keyClicks(d->Text1, typed);
         QCOMPARE(d->Text1->text(), box);
-        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.desktop.messages.isEmpty());
     }
 
     void secondDigitShowsTheMessage()
@@ -105,10 +105,10 @@ private Q_SLOTS:
         d->Text1->clear();
         d->Text1->setFocus();
         QTest::keyClicks(d->Text1, QStringLiteral("12"));
-        QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("小数第5位までです。"));
-        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("ｴﾗｰ"));
-        QCOMPARE(f.dialogs.messages[0].style, 48);
+        QCOMPARE(f.desktop.messages.size(), 1);
+        QCOMPARE(f.desktop.messages[0].text, QStringLiteral("小数第5位までです。"));
+        QCOMPARE(f.desktop.messages[0].title, QStringLiteral("ｴﾗｰ"));
+        QCOMPARE(f.desktop.messages[0].style, 48);
         QCOMPARE(d->Text1->text(), QString());
         QCOMPARE(d->HScroll1->value(), 1);
         d->Command1->click();
@@ -135,7 +135,7 @@ private Q_SLOTS:
         Form4 *d = opened();
         QVERIFY(d);
         d->Text1->setText(pasted);
-        QCOMPARE(f.dialogs.messages.size(), refused ? 1 : 0);
+        QCOMPARE(f.desktop.messages.size(), refused ? 1 : 0);
         QCOMPARE(d->HScroll1->value(), place);
         if (refused)
             QCOMPARE(d->Text1->text(), QString());
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(d->Text1->text(), QString());
         QVERIFY(Fixture::type(QStringLiteral("3")));
         QCOMPARE(d->HScroll1->value(), 3);
-        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.desktop.messages.isEmpty());
     }
 
     void ctrlCFromTheAmountBoxOpensIt()

@@ -99,7 +99,7 @@ private Q_SLOTS:
         Form7 *k = opened();
         press(k, keys);
         QCOMPARE(windows::get<Form1>()->Text1->text(), amount);
-        QCOMPARE(f.dialogs.beeps, beeps);
+        QCOMPARE(f.desktop.beeps, beeps);
     }
 
     void typingOnTheKeyboardGoesOnIntoTheAmount()
@@ -173,7 +173,7 @@ private Q_SLOTS:
         k->Command6->click();
         w->Text1->setText(QStringLiteral("."));
         k->Command7->click();
-        QCOMPARE(f.dialogs.beeps, 2);
+        QCOMPARE(f.desktop.beeps, 2);
         QCOMPARE(w->Text1->text(), QStringLiteral("."));
         QVERIFY(k->Command6->isEnabled());
     }
@@ -182,10 +182,10 @@ private Q_SLOTS:
     {
         Form7 *k = opened();
         k->Command2->click(); // empty amount: nothing
-        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.desktop.messages.isEmpty());
         press(k, QStringLiteral("5"));
         k->Command2->click();
-        QCOMPARE(f.dialogs.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
+        QCOMPARE(f.desktop.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
         QVERIFY(windows::existing<Form2>() && windows::existing<Form2>()->isVisible());
     }
 

@@ -106,8 +106,8 @@ private Q_SLOTS:
         Form1 *w = shown();
         QVERIFY(w);
         w->Text1->setText(amount);
-        f.dialogs.clipboard = clipboard;
-        f.dialogs.messageAnswers << answer;
+        f.desktop.clipboard = clipboard;
+        f.desktop.messageAnswers << answer;
         QWidget *target = w->centralWidget();
         QPoint at(5, w->centralWidget()->height() - 5);
         if (where == QStringLiteral("label")) {
@@ -120,11 +120,11 @@ private Q_SLOTS:
         }
         QVERIFY(where != QStringLiteral("surface") || !w->centralWidget()->childAt(at));
         QTest::mousePress(target, Qt::MouseButton(button), {}, at);
-        QCOMPARE(f.dialogs.messages.size(), asked ? 1 : 0);
+        QCOMPARE(f.desktop.messages.size(), asked ? 1 : 0);
         if (asked) {
-            QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("貼り付けますか？"));
-            QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("確認"));
-            QCOMPARE(f.dialogs.messages[0].style, 65);
+            QCOMPARE(f.desktop.messages[0].text, QStringLiteral("貼り付けますか？"));
+            QCOMPARE(f.desktop.messages[0].title, QStringLiteral("確認"));
+            QCOMPARE(f.desktop.messages[0].style, 65);
         }
         QCOMPARE(w->Text1->text(), after);
     }
@@ -134,11 +134,11 @@ private Q_SLOTS:
         Form1 *w = shown();
         QVERIFY(w);
         w->Text1->clear();
-        f.dialogs.clipboard = QStringLiteral("abc");
+        f.desktop.clipboard = QStringLiteral("abc");
         QTest::mousePress(w->centralWidget(), Qt::RightButton, {}, QPoint(5, w->centralWidget()->height() - 5));
         w->Command1->click();
         QCOMPARE(w->Text2->text(), QString());
-        QCOMPARE(f.dialogs.messages.size(), 1); // the question only
+        QCOMPARE(f.desktop.messages.size(), 1); // the question only
     }
 
     void clock()
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(w->Timer1->isActive());
         w->onTimer1Timer();
         QCOMPARE(w->Label7->text(), QStringLiteral("只今、2026/12/20 9:05:03です。"));
-        f.dialogs.clock = QDateTime(QDate(2027, 3, 1), QTime(14, 0, 59));
+        f.desktop.clock = QDateTime(QDate(2027, 3, 1), QTime(14, 0, 59));
         QTRY_COMPARE_WITH_TIMEOUT(w->Label7->text(), QStringLiteral("只今、2027/03/01 14:00:59です。"), 2500);
     }
 
@@ -163,7 +163,7 @@ private Q_SLOTS:
         w->sobahen->trigger(); // the rate window up, this one hidden
         QVERIFY(!w->isVisible());
         QVERIFY(!w->Timer1->isActive());
-        f.dialogs.clock = QDateTime(QDate(2027, 3, 1), QTime(14, 0, 59));
+        f.desktop.clock = QDateTime(QDate(2027, 3, 1), QTime(14, 0, 59));
         windows::get<Form2>()->close(); // shown again
         QVERIFY(w->isVisible());
         QCOMPARE(w->Label7->text(), QStringLiteral("只今、2027/03/01 14:00:59です。"));
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QFETCH(int, wait);
         Form1 *w = shown();
         QVERIFY(w);
-        f.dialogs.clock = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 3, msec));
+        f.desktop.clock = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 3, msec));
         w->onTimer1Timer();
         QVERIFY(w->Timer1->isSingleShot());
         QCOMPARE(w->Timer1->timerType(), Qt::PreciseTimer);
@@ -198,11 +198,11 @@ private Q_SLOTS:
         Form1 *w = shown();
         QVERIFY(w);
         QTest::keyClick(w->Text1, Qt::Key_F1);
-        QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"));
-        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("エラー"));
-        QCOMPARE(f.dialogs.messages[0].style, 48);
-        QVERIFY(f.dialogs.opened.isEmpty());
+        QCOMPARE(f.desktop.messages.size(), 1);
+        QCOMPARE(f.desktop.messages[0].text, QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"));
+        QCOMPARE(f.desktop.messages[0].title, QStringLiteral("エラー"));
+        QCOMPARE(f.desktop.messages[0].style, 48);
+        QVERIFY(f.desktop.opened.isEmpty());
     }
 
     // Which help is opened, in which order (a fake program folder stands in for
@@ -276,7 +276,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, opens);
         QFETCH(bool, hlpOpens);
-        f.dialogs.hlpOpens = hlpOpens;
+        f.desktop.hlpOpens = hlpOpens;
         const QDir xdg(f.dir->filePath(QStringLiteral("xdg")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.path()));
         QVERIFY(xdg.mkpath(QStringLiteral("kibora/help")));
@@ -284,16 +284,16 @@ private Q_SLOTS:
             QFile file(xdg.filePath(p));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        f.dialogs.openSucceeds = opens;
+        f.desktop.openSucceeds = opens;
         Form1 *w = shown();
         QVERIFY(w);
         QTest::keyClick(w->Text1, Qt::Key_F1);
         const QString hlp = QFileInfo(xdg.filePath(QStringLiteral("kibora/kibora.hlp"))).canonicalFilePath();
         const QString guide = QFileInfo(xdg.filePath(QStringLiteral("kibora/help/index.html"))).canonicalFilePath();
         const QStringList tried = !hlpOpens ? QStringList{guide} : opens ? QStringList{hlp} : QStringList{hlp, guide};
-        QCOMPARE(f.dialogs.opened, tried);
-        QCOMPARE(f.dialogs.askedTypes, QStringList{QStringLiteral("application/winhlp")});
-        QCOMPARE(f.dialogs.messages.size(), opens ? 0 : 1);
+        QCOMPARE(f.desktop.opened, tried);
+        QCOMPARE(f.desktop.askedTypes, QStringList{QStringLiteral("application/winhlp")});
+        QCOMPARE(f.desktop.messages.size(), opens ? 0 : 1);
     }
 
     // The real opener path, with a stand-in xdg-open first on PATH that records its arguments.
@@ -313,15 +313,15 @@ private Q_SLOTS:
         QFETCH(QString, opener);
         QFETCH(int, runsMs);
         QFETCH(bool, message);
-        struct RealOpener : ScriptedDialogs {
-            QtDialogs qt;
+        struct RealOpener : ScriptedDesktop {
+            QtDesktop qt;
             void openFile(const QString &path, std::function<void()> failed) override
             {
                 opened << path;
                 qt.openFile(path, failed);
             }
-        } dialogs;
-        setDialogs(&dialogs);
+        } desktop;
+        setDesktop(&desktop);
         const QDir root(f.dir->path());
         QVERIFY(root.mkpath(QStringLiteral("opener")) && root.mkpath(QStringLiteral("xdg/kibora/help")));
         const QString record = root.filePath(QStringLiteral("given"));
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 500); // nothing waits for the opener
         qputenv("PATH", path);
         if (message)
-            QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(desktop.messages.size(), 1, 5000);
         if (opener != "none") {
             const auto given = [&record] {
                 QFile file(record);
@@ -359,8 +359,8 @@ private Q_SLOTS:
                                       5000);
         }
         QTest::qWait(100 + runsMs + 300);
-        QCOMPARE(dialogs.messages.size(), message ? 1 : 0);
-        setDialogs(&f.dialogs);
+        QCOMPARE(desktop.messages.size(), message ? 1 : 0);
+        setDesktop(&f.desktop);
     }
 
     // The guide names every menu command with its keys, and everything it shows is there.
@@ -400,10 +400,10 @@ private Q_SLOTS:
         Form1 *w = shown();
         QVERIFY(w);
         w->version->trigger();
-        QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("バージョン情報"));
-        QCOMPARE(f.dialogs.messages[0].style, 0);
-        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("キボラ バージョン 9.8.7"));
+        QCOMPARE(f.desktop.messages.size(), 1);
+        QCOMPARE(f.desktop.messages[0].title, QStringLiteral("バージョン情報"));
+        QCOMPARE(f.desktop.messages[0].style, 0);
+        QCOMPARE(f.desktop.messages[0].text, QStringLiteral("キボラ バージョン 9.8.7"));
     }
 };
 

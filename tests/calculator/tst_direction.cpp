@@ -120,12 +120,12 @@ private Q_SLOTS:
         settings::save(keys::Opt, toYen ? QStringLiteral("0") : QStringLiteral("1"));
         Form1 *w = started();
         const QString prompt = windows::get<Form7>()->Label1->text();
-        f.dialogs.inputAnswers << QStringLiteral("ユーロ");
+        f.desktop.inputAnswers << QStringLiteral("ユーロ");
         w->tanni->trigger();
-        QCOMPARE(f.dialogs.inputs.size(), 1);
-        QCOMPARE(f.dialogs.inputs[0].prompt, QStringLiteral("変換したい通貨を入力してください。"));
-        QCOMPARE(f.dialogs.inputs[0].title, QStringLiteral("単位変更"));
-        QCOMPARE(f.dialogs.inputs[0].def, QStringLiteral("ドル"));
+        QCOMPARE(f.desktop.inputs.size(), 1);
+        QCOMPARE(f.desktop.inputs[0].prompt, QStringLiteral("変換したい通貨を入力してください。"));
+        QCOMPARE(f.desktop.inputs[0].title, QStringLiteral("単位変更"));
+        QCOMPARE(f.desktop.inputs[0].def, QStringLiteral("ドル"));
         QCOMPARE(unitLabels(w), labels);
         QCOMPARE(w->Option1->text(), QStringLiteral("円→ユーロ"));
         QCOMPARE(w->Option2->text(), QStringLiteral("ユーロ→円"));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(windows::get<Form7>()->Label1->text(), prompt);
         // The next rename offers the new unit.
         w->tanni->trigger();
-        QCOMPARE(f.dialogs.inputs[1].def, QStringLiteral("ユーロ"));
+        QCOMPARE(f.desktop.inputs[1].def, QStringLiteral("ユーロ"));
     }
 
     void refusedRenames_data()
@@ -152,13 +152,13 @@ private Q_SLOTS:
         QFETCH(bool, warned);
         Form1 *w = started();
         w->Label6->setText(QStringLiteral("before"));
-        f.dialogs.inputAnswers << answer;
+        f.desktop.inputAnswers << answer;
         w->tanni->trigger();
-        QCOMPARE(f.dialogs.messages.size(), warned ? 1 : 0);
+        QCOMPARE(f.desktop.messages.size(), warned ? 1 : 0);
         if (warned) {
-            QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("正しい単位を入力してください"));
-            QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("注意!"));
-            QCOMPARE(f.dialogs.messages[0].style, 48);
+            QCOMPARE(f.desktop.messages[0].text, QStringLiteral("正しい単位を入力してください"));
+            QCOMPARE(f.desktop.messages[0].title, QStringLiteral("注意!"));
+            QCOMPARE(f.desktop.messages[0].style, 48);
         }
         QCOMPARE(unitLabels(w), (QStringList{"円", "ドル", "円", "ドル"}));
         QCOMPARE(w->Label6->text(), QStringLiteral("before"));
@@ -168,7 +168,7 @@ private Q_SLOTS:
     void renameWithNoRate()
     {
         Form1 *w = started();
-        f.dialogs.inputAnswers << QStringLiteral("ポンド");
+        f.desktop.inputAnswers << QStringLiteral("ポンド");
         w->tanni->trigger();
         QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ポンド=円です。"));
     }
@@ -176,7 +176,7 @@ private Q_SLOTS:
     void closingKeepsTheRenamedUnit()
     {
         Form1 *w = started();
-        f.dialogs.inputAnswers << QStringLiteral("a,b");
+        f.desktop.inputAnswers << QStringLiteral("a,b");
         w->tanni->trigger();
         QTest::mouseClick(w->Option2, Qt::LeftButton);
         w->close();

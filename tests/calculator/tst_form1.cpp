@@ -92,7 +92,7 @@ private Q_SLOTS:
         w->Text1->setText(amount);
         w->Command1->click();
         QCOMPARE(w->Text2->text(), result);
-        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.desktop.messages.isEmpty());
         QVERIFY(w->Command2->isEnabled() && w->Command3->isEnabled());
         QVERIFY(w->shanyu->isEnabled() && w->shosu->isEnabled());
         QVERIFY(windows::get<Form7>()->Command6->isEnabled() && windows::get<Form7>()->Command7->isEnabled());
@@ -107,7 +107,7 @@ private Q_SLOTS:
         w->Text1->setText(QStringLiteral("."));
         w->Command1->click();
         QCOMPARE(w->Text2->text(), QStringLiteral("kept"));
-        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.desktop.messages.isEmpty());
         QVERIFY(!w->Command2->isEnabled());
     }
 
@@ -134,10 +134,10 @@ private Q_SLOTS:
         w->Text2->setText(QStringLiteral("kept"));
         w->Text1->setText(opt == QStringLiteral("0") ? QStringLiteral("1e10") : QStringLiteral("100"));
         w->Command1->click();
-        QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("相場を設定してください。"));
-        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("エラー"));
-        QCOMPARE(f.dialogs.messages[0].style, 48);
+        QCOMPARE(f.desktop.messages.size(), 1);
+        QCOMPARE(f.desktop.messages[0].text, QStringLiteral("相場を設定してください。"));
+        QCOMPARE(f.desktop.messages[0].title, QStringLiteral("エラー"));
+        QCOMPARE(f.desktop.messages[0].style, 48);
         QCOMPARE(w->Text2->text(), QStringLiteral("kept"));
         QVERIFY(!w->isVisible());
         QVERIFY(windows::existing<Form2>() && windows::existing<Form2>()->isVisible());
@@ -411,7 +411,7 @@ private Q_SLOTS:
         w->Text1->setText(QStringLiteral("150"));
         if (effect == "cuts" || effect == "rounds")
             w->Command1->click();
-        f.dialogs.inputAnswers << QStringLiteral("ユーロ");
+        f.desktop.inputAnswers << QStringLiteral("ユーロ");
         focused->setFocus();
         QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_F1 ? Qt::NoModifier : Qt::ControlModifier);
         if (effect == "converts") {
@@ -428,10 +428,10 @@ private Q_SLOTS:
             QVERIFY(w->jidokin->isChecked());
             QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("1"));
         } else if (effect == "asks for the unit") {
-            QCOMPARE(f.dialogs.inputs.size(), 1);
+            QCOMPARE(f.desktop.inputs.size(), 1);
             QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("ユーロ"));
         } else if (effect == "opens help") {
-            QCOMPARE(f.dialogs.messageTexts(), QStringList{QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。")});
+            QCOMPARE(f.desktop.messageTexts(), QStringList{QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。")});
         } else if (effect == "opens the decimal places") {
             QVERIFY(windows::existing<Form4>() && windows::existing<Form4>()->isVisible());
         } else if (effect == "opens the rate window") {

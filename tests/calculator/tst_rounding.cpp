@@ -112,7 +112,7 @@ private Q_SLOTS:
             QCOMPARE(w->Text1->text(), amount);
             QCOMPARE(w->Text2->text(), result);
         }
-        QCOMPARE(f.dialogs.beeps, 2);
+        QCOMPARE(f.desktop.beeps, 2);
         QVERIFY(allSix(true));
         QCOMPARE(colours::foreground(w->Label5), colours::buttonText());
         QCOMPARE(settings::read(keys::Text1, QStringLiteral("unset")), QStringLiteral("unset"));

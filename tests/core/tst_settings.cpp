@@ -140,13 +140,13 @@ private Q_SLOTS:
         settings::useFolder(QStringLiteral("/proc/kibora-test"));
         settings::save(keys::Tp, QStringLiteral("1"));
         settings::save(keys::Lf, QStringLiteral("1"));
-        QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("設定を保存できませんでした。"));
-        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("エラー"));
-        QCOMPARE(f.dialogs.messages[0].style, 48);
+        QCOMPARE(f.desktop.messages.size(), 1);
+        QCOMPARE(f.desktop.messages[0].text, QStringLiteral("設定を保存できませんでした。"));
+        QCOMPARE(f.desktop.messages[0].title, QStringLiteral("エラー"));
+        QCOMPARE(f.desktop.messages[0].style, 48);
         QCoreApplication::processEvents(); // the next command
         settings::save(keys::Tp, QStringLiteral("1"));
-        QCOMPARE(f.dialogs.messages.size(), 2);
+        QCOMPARE(f.desktop.messages.size(), 2);
     }
 };
 

@@ -150,7 +150,7 @@ private Q_SLOTS:
 
     void clockTurnsWithTheRealSecond()
     {
-        f.dialogs.realClock = true;
+        f.desktop.realClock = true;
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
         windows::get<Form2>()->Command2->click();

@@ -6,7 +6,7 @@
 #include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/settings.h"
-#include "platform/dialogs.h"
+#include "platform/desktop.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
 #include "support/fixture.h"
@@ -139,8 +139,8 @@ private Q_SLOTS:
         edit->end(false);
         QVERIFY(press(keys.split(u' ')));
         QCOMPARE(edit->text(), expected);
-        QCOMPARE(f.dialogs.beeps, 0);
-        QVERIFY(f.dialogs.messages.isEmpty());
+        QCOMPARE(f.desktop.beeps, 0);
+        QVERIFY(f.desktop.messages.isEmpty());
     }
 
     // On a German layout the number pad's decimal key sends ","; it is the point.
@@ -184,7 +184,7 @@ private Q_SLOTS:
     // Whenever the main window comes back, the amount box has the keyboard.
     void mainWindowBackWithTheAmountBox()
     {
-        setDialogs(nullptr); // the real message box, closed by a real Enter
+        setDesktop(nullptr); // the real message box, closed by a real Enter
         Fixture::start();
         windows::get<Form2>()->close(); // the first-run window by its close box
         Form1 *w = windows::get<Form1>();
@@ -214,7 +214,7 @@ private Q_SLOTS:
     void keyboardComesBack()
     {
         QFETCH(QString, what);
-        setDialogs(nullptr); // the real boxes, closed by real keys
+        setDesktop(nullptr); // the real boxes, closed by real keys
         Form1 *w = calculator();
         QVERIFY(w);
         QWidget *opener = w;
@@ -276,12 +276,12 @@ private Q_SLOTS:
         QFETCH(QString, box);
         QFETCH(int, caret);
         QFETCH(QString, saved);
-        setDialogs(&f.dialogs);
+        setDesktop(&f.desktop);
         Form2 *r = rateWindow(stored);
         QVERIFY(r);
         QVERIFY(press(keys.split(u' ')));
         if (saved.isEmpty()) { // over the ceiling: told, and emptied
-            QCOMPARE(f.dialogs.messageTexts().size(), 1);
+            QCOMPARE(f.desktop.messageTexts().size(), 1);
             QCOMPARE(r->Text1->text(), QString());
             return;
         }
@@ -336,7 +336,7 @@ private Q_SLOTS:
         r->Text1->selectAll();
         QVERIFY(press(QStringLiteral("1 1 0 comma 5").split(u' ')));
         QCOMPARE(r->Text1->text(), rate);
-        QCOMPARE(f.dialogs.messageTexts().size(), rate.isEmpty() ? 1 : 0);
+        QCOMPARE(f.desktop.messageTexts().size(), rate.isEmpty() ? 1 : 0);
     }
 
     // On a French layout the digits need Shift: the keypad window takes them
@@ -406,7 +406,7 @@ private Q_SLOTS:
         QVERIFY(r);
         r->Text1->selectAll();
         r->Text1->del();
-        f.dialogs.beeps = 0;
+        f.desktop.beeps = 0;
         const QString text = QStringLiteral("１１０．５");
         if (how == "middle") {
             QVERIFY(xclip(QStringLiteral("primary"), text));
@@ -421,14 +421,14 @@ private Q_SLOTS:
             QVERIFY(press({how}));
         }
         QCOMPARE(r->Text1->text(), QStringLiteral("110.5"));
-        QCOMPARE(f.dialogs.beeps, 0);
+        QCOMPARE(f.desktop.beeps, 0);
     }
 
     // Without a window manager too: after 単位変更's box and the 注意! that
     // follows it, the keyboard is back in the amount box.
     void keyboardBackAfterAChainOfBoxes()
     {
-        setDialogs(nullptr); // the real boxes, answered by real keys
+        setDesktop(nullptr); // the real boxes, answered by real keys
         Form1 *w = calculator();
         QVERIFY(w);
         QVERIFY(QProcess::startDetached(QStringLiteral("sh"),

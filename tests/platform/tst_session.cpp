@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "platform/desktop.h"
 #include "platform/session.h"
 
 #include <QFile>
@@ -93,7 +93,7 @@ private Q_SLOTS:
             QFile f(log);
             return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
         };
-        QtDialogs desktop;
+        QtDesktop desktop;
         int failures = 0;
         for (int i = 0; i < 30; ++i) {
             desktop.openFile(QStringLiteral("/nowhere/guide.html"), [&failures] { ++failures; });

@@ -112,7 +112,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->Text1, typed);
         QCOMPARE(w->Text1->text(), box);
         QCOMPARE(w->HScroll1->value(), slider);
-        QCOMPARE(f.dialogs.beeps, 0);
+        QCOMPARE(f.desktop.beeps, 0);
     }
 
     void ceiling()
@@ -120,12 +120,12 @@ private Q_SLOTS:
         Form2 *w = opened();
         QVERIFY(w);
         QTest::keyClicks(w->Text1, QStringLiteral("320.5"));
-        QCOMPARE(f.dialogs.messages.size(), 1);
-        QCOMPARE(f.dialogs.messages[0].text, QStringLiteral("1ドル=320円までしか計算できません。"));
-        QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("エラー"));
-        QCOMPARE(f.dialogs.messages[0].style, 48);
+        QCOMPARE(f.desktop.messages.size(), 1);
+        QCOMPARE(f.desktop.messages[0].text, QStringLiteral("1ドル=320円までしか計算できません。"));
+        QCOMPARE(f.desktop.messages[0].title, QStringLiteral("エラー"));
+        QCOMPARE(f.desktop.messages[0].style, 48);
         QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(f.dialogs.beeps, 1);
+        QCOMPARE(f.desktop.beeps, 1);
     }
 
     void notANumberBeepsTwice()
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QVERIFY(w);
         w->Text1->setText(QStringLiteral("abc"));
         QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(f.dialogs.beeps, 2);
+        QCOMPARE(f.desktop.beeps, 2);
     }
 
     void emptiedByTheUserBeepsOnce()
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QTest::keyClicks(w->Text1, QStringLiteral("5"));
         QTest::keyClick(w->Text1, Qt::Key_Backspace);
-        QCOMPARE(f.dialogs.beeps, 1);
+        QCOMPARE(f.desktop.beeps, 1);
     }
 
     void negativePasteIsRefused()
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(w);
         w->Text1->setText(QStringLiteral("-5"));
         QCOMPARE(w->Text1->text(), QString());
-        QVERIFY(f.dialogs.beeps >= 1);
+        QVERIFY(f.desktop.beeps >= 1);
         w->Command1->click();
         QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
     }
@@ -198,7 +198,7 @@ private Q_SLOTS:
         Form2 *w = opened();
         QVERIFY(w);
         w->Command1->click();
-        QCOMPARE(f.dialogs.beeps, 1);
+        QCOMPARE(f.desktop.beeps, 1);
         QVERIFY(windows::existing<Form2>());
         QCOMPARE(settings::read(keys::Ensoba, QString()), QString());
         QCOMPARE(settings::read(keys::Jikoku, QString()), QString());
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(Fixture::key(Qt::Key(key)));
         QCOMPARE(w->HScroll1->value(), value);
         QCOMPARE(w->Text1->text(), box);
-        QCOMPARE(f.dialogs.messages.size(), 0);
+        QCOMPARE(f.desktop.messages.size(), 0);
     }
 
     void wheelMovesAsAPlainScrollBar()
@@ -332,7 +332,7 @@ private Q_SLOTS:
         w->Text1->selectAll();
         QVERIFY(Fixture::key(Qt::Key_Delete));
         QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(f.dialogs.beeps, 1); // emptied by the user
+        QCOMPARE(f.desktop.beeps, 1); // emptied by the user
     }
 
     // 110. is the slider's 110: the box keeps its point, and typing goes on.
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(Fixture::type(QStringLiteral("6")));
         QCOMPARE(w->Text1->text(), QStringLiteral("110.6"));
         QCOMPARE(w->HScroll1->value(), 11060);
-        QVERIFY(f.dialogs.messages.isEmpty());
+        QVERIFY(f.desktop.messages.isEmpty());
         // The slider still writes back a typed number it had to round.
         QVERIFY(Fixture::type(QStringLiteral("59")));
         QCOMPARE(w->Text1->text(), QStringLiteral("110.66"));
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QVERIFY(w);
         if (how == "typed") {
             w->Text1->clear();
-            f.dialogs.beeps = 0;
+            f.desktop.beeps = 0;
             QTest::keyClicks(w->Text1, text);
         } else if (how == "pasted") {
             w->Text1->selectAll();
@@ -402,7 +402,7 @@ private Q_SLOTS:
             w->Command4[0]->click();
         }
         QCOMPARE(w->Text1->text(), box);
-        QCOMPARE(f.dialogs.beeps, 0);
+        QCOMPARE(f.desktop.beeps, 0);
         w->Command1->click();
         QCOMPARE(settings::read(keys::Ensoba), saved);
         QCOMPARE(windows::get<Form1>()->Label6->text(), QStringLiteral("現在の相場は1ドル=") + saved + QStringLiteral("円です。"));
@@ -418,7 +418,7 @@ private Q_SLOTS:
         w->Text1->setFocus();
         w->Text1->end(false);
         QVERIFY(Fixture::type(QStringLiteral("0"))); // 1100: over the ceiling
-        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+        QCOMPARE(f.desktop.messageTexts().size(), 1);
         QCOMPARE(w->Text1->text(), QString());
         w->Command4[0]->click();
         QCOMPARE(w->Text1->text(), QStringLiteral("110.5"));

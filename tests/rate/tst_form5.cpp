@@ -64,15 +64,15 @@ private Q_SLOTS:
     {
         Form2 *w = opened(QStringLiteral("110"));
         w->Text1->clear();
-        f.dialogs.beeps = 0;
+        f.desktop.beeps = 0;
         w->Command3[1]->click();
         QCOMPARE(settings::read(keys::slots[1], QStringLiteral("unset")), QString());
         w->Command4[1]->click(); // into an empty box: nothing
-        QCOMPARE(f.dialogs.beeps, 0);
+        QCOMPARE(f.desktop.beeps, 0);
         w->Text1->setText(QStringLiteral("110"));
         w->Command4[1]->click(); // into a box with a rate: empties and beeps
         QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(f.dialogs.beeps, 1);
+        QCOMPARE(f.desktop.beeps, 1);
     }
 
     void slotKeepsOddText()
@@ -81,7 +81,7 @@ private Q_SLOTS:
         Form2 *w = opened();
         w->Command4[3]->click();
         QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(f.dialogs.beeps, 2);
+        QCOMPARE(f.desktop.beeps, 2);
     }
 
     void panelSteps_data()
@@ -115,14 +115,14 @@ private Q_SLOTS:
         Form5 *p = windows::existing<Form5>();
         QVERIFY(p);
         p->Text1->setText(step);
-        f.dialogs.beeps = 0;
+        f.desktop.beeps = 0;
         (up ? p->Command2 : p->Command1)->click();
         if (after == QStringLiteral("beep")) {
-            QCOMPARE(f.dialogs.beeps, 1);
+            QCOMPARE(f.desktop.beeps, 1);
             QCOMPARE(p->Text1->text(), QString());
             QCOMPARE(w->Text1->text(), rate);
         } else {
-            QCOMPARE(f.dialogs.beeps, 0);
+            QCOMPARE(f.desktop.beeps, 0);
             QCOMPARE(w->Text1->text(), after);
             QCOMPARE(p->Text1->text(), step);
         }
@@ -135,7 +135,7 @@ private Q_SLOTS:
         w->Check1->setChecked(true);
         windows::existing<Form5>()->Command2->click();
         QCOMPARE(w->Text1->text(), QStringLiteral("110"));
-        QCOMPARE(f.dialogs.beeps, 0);
+        QCOMPARE(f.desktop.beeps, 0);
     }
 
     void indicatorFollowsThePanel()

@@ -24,7 +24,7 @@ class TestDisk : public QObject
 
     int failureMessages() const
     {
-        return int(f.dialogs.messageTexts().count(QStringLiteral("設定を保存できませんでした。")));
+        return int(f.desktop.messageTexts().count(QStringLiteral("設定を保存できませんでした。")));
     }
 
     static int mode(const QString &path)
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(settings::filePath()));
         w->Text1->setText(QStringLiteral("220"));
         w->Command1->click();
-        QCOMPARE(f.dialogs.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
+        QCOMPARE(f.desktop.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
         windows::get<Form2>()->Text1->setText(QStringLiteral("100"));
         windows::get<Form2>()->Command1->click();
         QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("100"));

@@ -70,7 +70,7 @@ class TestOddStore : public QObject
         w->Command3->click();
         w->Option2->setChecked(true);
         w->Option1->setChecked(true);
-        f.dialogs.inputAnswers << QStringLiteral("ユーロ");
+        f.desktop.inputAnswers << QStringLiteral("ユーロ");
         w->tanni->trigger();
         w->jidokin->trigger();
         w->jidokin->trigger();
@@ -95,7 +95,7 @@ class TestOddStore : public QObject
         w->help->trigger();
         w->version->trigger();
         w->Text1->clear();
-        f.dialogs.clipboard = QStringLiteral("abc");
+        f.desktop.clipboard = QStringLiteral("abc");
         QTest::mousePress(w->centralWidget(), Qt::RightButton, {}, QPoint(2, w->centralWidget()->height() - 2));
         w->onTimer1Timer();
         w->sobahen->trigger();

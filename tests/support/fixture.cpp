@@ -22,15 +22,15 @@ void Fixture::init()
     // Nothing installed on this machine (a help file, the guide) is found by a test.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data-home"))));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(dir->filePath(QStringLiteral("data-dirs"))));
-    dialogs = ScriptedDialogs();
-    setDialogs(&dialogs);
+    desktop = ScriptedDesktop();
+    setDesktop(&desktop);
     settings::setSaveFailureHandler({});
 }
 
 void Fixture::cleanup()
 {
     windows::reset();
-    setDialogs(nullptr);
+    setDesktop(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }

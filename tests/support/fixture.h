@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/appearance.h"
-#include "support/scripteddialogs.h"
+#include "support/scripteddesktop.h"
 
 #include <QTemporaryDir>
 
@@ -9,14 +9,14 @@
 
 class Form1;
 
-// A fresh store in a temporary folder, scripted dialogs, and no windows, for each test.
+// A fresh store in a temporary folder, a scripted desktop, and no windows, for each test.
 class Fixture
 {
 public:
     void init();
     void cleanup();
 
-    ScriptedDialogs dialogs;
+    ScriptedDesktop desktop;
     std::unique_ptr<QTemporaryDir> dir;
 
     // Starts the program as main() does: the main window's load step runs.

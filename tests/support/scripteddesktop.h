@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/dialogs.h"
+#include "platform/desktop.h"
 
 #include <QList>
 #include <QStringList>
 
-// Stands in for every dialog: answers from a script, records what was asked.
-class ScriptedDialogs : public Dialogs
+// Stands in for the desktop: answers from a script, records what was asked.
+class ScriptedDesktop : public Desktop
 {
 public:
     struct Message {

@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "platform/desktop.h"
 
 #include "core/settings.h"
 #include "core/texts.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-Dialogs *g_replacement = nullptr;
+Desktop *g_replacement = nullptr;
 
 // How long after it started an opener's failure still counts as one.
 constexpr qint64 kOpenerMoment = 1000;
@@ -50,7 +50,7 @@ void giveBackKeyboard(const QPointer<QWidget> &opener)
 
 } // namespace
 
-int QtDialogs::messageBox(const QString &text, const QString &title, MessageStyle style)
+int QtDesktop::messageBox(const QString &text, const QString &title, MessageStyle style)
 {
     const QPointer<QWidget> opener = dialogParent();
     QMessageBox box(opener);
@@ -80,7 +80,7 @@ int QtDialogs::messageBox(const QString &text, const QString &title, MessageStyl
     return answer;
 }
 
-QString QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &def)
+QString QtDesktop::inputBox(const QString &prompt, const QString &title, const QString &def)
 {
     const QPointer<QWidget> opener = dialogParent();
     QInputDialog box(opener);
@@ -94,17 +94,17 @@ QString QtDialogs::inputBox(const QString &prompt, const QString &title, const Q
     return answer;
 }
 
-void QtDialogs::beep()
+void QtDesktop::beep()
 {
     QApplication::beep();
 }
 
-QString QtDialogs::clipboardText()
+QString QtDesktop::clipboardText()
 {
     return QGuiApplication::clipboard()->text();
 }
 
-void QtDialogs::openFile(const QString &path, std::function<void()> failed)
+void QtDesktop::openFile(const QString &path, std::function<void()> failed)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // A burst of presses opens the file once: while the last opener is in its
@@ -155,7 +155,7 @@ void QtDialogs::openFile(const QString &path, std::function<void()> failed)
 #endif
 }
 
-bool QtDialogs::desktopOpens(const QString &mimeType)
+bool QtDesktop::desktopOpens(const QString &mimeType)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     QProcess query;
@@ -174,18 +174,18 @@ bool QtDialogs::desktopOpens(const QString &mimeType)
 #endif
 }
 
-QDateTime QtDialogs::now()
+QDateTime QtDesktop::now()
 {
     return QDateTime::currentDateTime();
 }
 
-Dialogs &dialogs()
+Desktop &desktop()
 {
-    static QtDialogs qt;
+    static QtDesktop qt;
     return g_replacement ? *g_replacement : qt;
 }
 
-void setDialogs(Dialogs *replacement)
+void setDesktop(Desktop *replacement)
 {
     g_replacement = replacement;
 }
@@ -201,7 +201,7 @@ void installSaveFailureMessage()
         if (toldThisCommand)
             return;
         toldThisCommand = true;
-        dialogs().messageBox(QStringLiteral("設定を保存できませんでした。"), texts::errorTitle,
+        desktop().messageBox(QStringLiteral("設定を保存できませんでした。"), texts::errorTitle,
                              MessageStyle::Exclamation);
         // The rest of this handler runs before the event loop is back.
         QTimer::singleShot(0, qApp, [] { toldThisCommand = false; });

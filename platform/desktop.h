@@ -5,8 +5,6 @@
 
 #include <functional>
 
-// Everything a handler asks of the desktop besides its own windows. The
-// program uses the Qt implementation; tests put a scripted double in its place.
 // The message box styles the program uses, by their traditional numbers.
 enum class MessageStyle {
     Plain = 0,        // OK
@@ -14,14 +12,18 @@ enum class MessageStyle {
     OkCancelInfo = 65 // OK and Cancel, information icon
 };
 
-class Dialogs
+// Everything a handler asks of the desktop besides its own windows: message
+// and input boxes, the bell, the clipboard, the file opener and what it
+// opens, the clock. The program uses the Qt implementation; tests put a
+// scripted one in its place.
+class Desktop
 {
 public:
     // The button a message box was closed with.
     static constexpr int Ok = 1;
     static constexpr int Cancel = 2;
 
-    virtual ~Dialogs() = default;
+    virtual ~Desktop() = default;
     virtual int messageBox(const QString &text, const QString &title, MessageStyle style) = 0;
     // Empty text when cancelled.
     virtual QString inputBox(const QString &prompt, const QString &title, const QString &def) = 0;
@@ -36,7 +38,7 @@ public:
     virtual QDateTime now() = 0;
 };
 
-class QtDialogs : public Dialogs
+class QtDesktop : public Desktop
 {
 public:
     int messageBox(const QString &text, const QString &title, MessageStyle style) override;
@@ -48,9 +50,9 @@ public:
     QDateTime now() override;
 };
 
-Dialogs &dialogs();
+Desktop &desktop();
 // Not owned; nullptr restores the Qt implementation.
-void setDialogs(Dialogs *replacement);
+void setDesktop(Desktop *replacement);
 
 // Saves that fail tell the user once per command: the message shows for the
 // first failure and the next command may show it again.
