@@ -16,17 +16,10 @@
 Form4::Form4(QWidget *owner)
     : Form<QDialog>(owner, frames::toolWindow)
 {
-    setWindowTitle(QStringLiteral("位の設定"));
-    setFixedSize(screen::sizePx(3390, 1425));
+    setUp(QStringLiteral("位の設定"), 3390, 1425);
 
-    HScroll1 = new ScrollBar(this);
+    HScroll1 = new ScrollBar(this, rules::firstPlace, rules::lastPlace, 1, 2, QStringLiteral("小数第何位"));
     screen::place(HScroll1, 120, 120, 3135, 255);
-    HScroll1->setRange(rules::firstPlace, rules::lastPlace);
-    HScroll1->setSingleStep(1);
-    HScroll1->setPageStep(2);
-    HScroll1->setValue(rules::firstPlace);
-    HScroll1->setFocusPolicy(Qt::StrongFocus);
-    HScroll1->setAccessibleName(QStringLiteral("小数第何位"));
     // The whole prompt around the box, heard with the slider that has the
     // keyboard when the dialog opens.
     HScroll1->setAccessibleDescription(QStringLiteral("結果を小数第何位で切り捨てまたは四捨五入するか（1から5）"));

@@ -31,8 +31,7 @@ constexpr DigitKey kDigits[] = {
 Form7::Form7(QWidget *owner)
     : Form<QWidget>(owner, frames::toolWindow)
 {
-    setWindowTitle(QStringLiteral("数字入力盤"));
-    setFixedSize(screen::sizePx(2040, 2535));
+    setUp(QStringLiteral("数字入力盤"), 2040, 2535);
 
     Label1 = new QLabel(this);
     Label1->setTextFormat(Qt::PlainText); // holds the unit, the user's text

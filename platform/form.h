@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/screen.h"
 #include "platform/windows.h"
 
 #include <QApplication>
@@ -48,6 +49,14 @@ public:
 
 protected:
     virtual void onUnload() {}
+
+    // The caption and the fixed size every window starts with, the size from
+    // the layout tables (twips).
+    void setUp(const QString &title, int widthTwips, int heightTwips)
+    {
+        this->setWindowTitle(title);
+        this->setFixedSize(screen::sizePx(widthTwips, heightTwips));
+    }
 
     void setDefaultButton(QPushButton *b) { m_default = b; }
     void setCancelButton(QPushButton *b) { m_cancel = b; }

@@ -9,7 +9,17 @@
 class ScrollBar : public QScrollBar
 {
 public:
-    explicit ScrollBar(QWidget *parent) : QScrollBar(Qt::Horizontal, parent) {}
+    // What every slider shares: its range and its small and large changes,
+    // reached with Tab, named for screen readers.
+    ScrollBar(QWidget *parent, int minimum, int maximum, int smallChange, int largeChange, const QString &name)
+        : QScrollBar(Qt::Horizontal, parent)
+    {
+        setRange(minimum, maximum);
+        setSingleStep(smallChange);
+        setPageStep(largeChange);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(name);
+    }
 
     // What a screen reader hears: the value divided by scale, then the unit
     // (a rate slider counting hundredths says 110.56円, not 11056).

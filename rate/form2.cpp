@@ -32,8 +32,7 @@ QString unit()
 Form2::Form2()
     : Form<QWidget>(nullptr, frames::fixedWindow)
 {
-    setWindowTitle(QStringLiteral("相場変更"));
-    setFixedSize(screen::sizePx(3945, 3660));
+    setUp(QStringLiteral("相場変更"), 3945, 3660);
 
     for (int i = 0; i < 5; ++i) {
         Command4[i] = new QPushButton(QStringLiteral("C%1").arg(i + 1), this);
@@ -48,15 +47,11 @@ Form2::Form2()
     Text1->setAccessibleName(QStringLiteral("相場"));
     Label2 = new QLabel(QStringLiteral("円"), this);
     screen::place(Label2, 3240, 480, 375, 255);
-    HScroll1 = new ScrollBar(this);
-    screen::place(HScroll1, 120, 840, 3735, 255);
-    HScroll1->setRange(0, rules::sliderMaximum);
-    HScroll1->setSingleStep(1);
-    HScroll1->setPageStep(10);
-    HScroll1->setTracking(false);
-    HScroll1->setFocusPolicy(Qt::StrongFocus);
-    HScroll1->setAccessibleName(QStringLiteral("相場"));
-    static_cast<ScrollBar *>(HScroll1)->setSpokenScale(rules::sliderScale, texts::yen);
+    auto *slider = new ScrollBar(this, 0, rules::sliderMaximum, 1, 10, QStringLiteral("相場"));
+    screen::place(slider, 120, 840, 3735, 255);
+    slider->setTracking(false);
+    slider->setSpokenScale(rules::sliderScale, texts::yen);
+    HScroll1 = slider;
     Label3 = new QLabel(this);
     screen::place(Label3, 120, 1320, 3615, 255);
     Label4 = new QLabel(this);

@@ -14,8 +14,7 @@
 Form5::Form5()
     : Form<QWidget>(windows::get<Form2>(), frames::toolWindow)
 {
-    setWindowTitle(QStringLiteral("相場設定盤"));
-    setFixedSize(screen::sizePx(2295, 1185));
+    setUp(QStringLiteral("相場設定盤"), 2295, 1185);
 
     Text1 = new QLineEdit(this);
     screen::place(Text1, 360, 240, 1215, 270);
