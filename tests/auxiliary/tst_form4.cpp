@@ -20,13 +20,7 @@ class TestForm4 : public QObject
     {
         Fixture::startPastTheRateWindow();
         windows::get<Form1>()->shitei->trigger();
-        Form4 *d = windows::existing<Form4>();
-        // Nothing when it did not get the keyboard: the test cannot stand on it.
-        if (d && !QTest::qWaitForWindowActive(d)) {
-            qWarning("dialog not active");
-            return nullptr;
-        }
-        return d;
+        return Fixture::withKeyboard(windows::existing<Form4>());
     }
 
 private Q_SLOTS:

@@ -23,16 +23,7 @@ class TestConveniences : public QObject
 
     Fixture f;
 
-    static Form1 *shown()
-    {
-        Form1 *w = Fixture::startPastTheRateWindow();
-        // Nothing when it did not get the keyboard: the test cannot stand on it.
-        if (!QTest::qWaitForWindowActive(w)) {
-            qWarning("main window not active");
-            return nullptr;
-        }
-        return w;
-    }
+    static Form1 *shown() { return Fixture::withKeyboard(Fixture::startPastTheRateWindow()); }
 
 private Q_SLOTS:
     void init() { f.init(); }

@@ -21,18 +21,7 @@ class TestForm1 : public QObject
 
     Fixture f;
 
-    static Form1 *shown()
-    {
-        Form1 *w = windows::get<Form1>();
-        w->show();
-        w->activateWindow();
-        // Nothing when it did not get the keyboard: the test cannot stand on it.
-        if (!QTest::qWaitForWindowActive(w)) {
-            qWarning("main window not active");
-            return nullptr;
-        }
-        return w;
-    }
+    static Form1 *shown() { return Fixture::withKeyboard(windows::get<Form1>()); }
 
 private Q_SLOTS:
     void init() { f.init(); }

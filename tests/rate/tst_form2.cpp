@@ -23,14 +23,7 @@ class TestForm2 : public QObject
         if (!storedRate.isNull())
             settings::save(keys::Ensoba, storedRate);
         Fixture::start();
-        Form2 *w = windows::get<Form2>();
-        w->activateWindow();
-        // Nothing when it did not get the keyboard: the test cannot stand on it.
-        if (!QTest::qWaitForWindowActive(w)) {
-            qWarning("rate window not active");
-            return nullptr;
-        }
-        return w;
+        return Fixture::withKeyboard(windows::get<Form2>());
     }
 
 private Q_SLOTS:

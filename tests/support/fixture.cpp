@@ -40,6 +40,20 @@ void Fixture::start()
     windows::get<Form1>();
 }
 
+bool Fixture::takesKeyboard(QWidget *w)
+{
+    if (!w) {
+        qWarning("no window to type into");
+        return false;
+    }
+    w->show();
+    w->activateWindow();
+    if (QTest::qWaitForWindowActive(w))
+        return true;
+    qWarning("%s did not get the keyboard", qPrintable(w->windowTitle()));
+    return false;
+}
+
 Form1 *Fixture::startPastTheRateWindow()
 {
     start();

@@ -4,6 +4,7 @@
 #include "support/scripteddesktop.h"
 
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <memory>
 
@@ -25,6 +26,16 @@ public:
     static Form1 *startPastTheRateWindow();
     // Start-up, then OK in the rate window with this rate typed.
     static void startWithRate(const QString &rate);
+
+    // w, shown and given the keyboard, once it has it; nullptr (with a warning
+    // naming it) when it did not get it, or there is no w: a test cannot
+    // stand on a window typing does not reach.
+    template <class W>
+    static W *withKeyboard(W *w)
+    {
+        return takesKeyboard(w) ? w : nullptr;
+    }
+    static bool takesKeyboard(QWidget *w);
 
     // A key press (and release) delivered where the keyboard focus is, as the
     // keyboard sends it; false when no widget has the focus.
