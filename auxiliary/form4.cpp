@@ -4,8 +4,8 @@
 #include "core/rules.h"
 #include "core/settings.h"
 #include "platform/desktop.h"
-#include "platform/keyfilter.h"
 #include "platform/framing.h"
+#include "platform/keyfilter.h"
 #include "platform/screen.h"
 #include "platform/scrollbar.h"
 
@@ -13,8 +13,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-Form4::Form4(QWidget *owner)
-    : Form<QDialog>(owner, frames::toolWindow)
+Form4::Form4(QWidget *owner) : Form<QDialog>(owner, frames::toolWindow)
 {
     setUp(QStringLiteral("位の設定"), 3390, 1425);
 
@@ -84,7 +83,8 @@ void Form4::onText1Change()
     const auto v = numtext::toNumber(Text1->text());
     const auto place = v ? numtext::roundInt16(*v) : std::nullopt;
     // Pasted text must name a place the slider can take.
-    if (v && *v > 0 && *v < rules::lastPlace + 1 && place && *place >= rules::firstPlace && *place <= rules::lastPlace) {
+    if (v && *v > 0 && *v < rules::lastPlace + 1 && place && *place >= rules::firstPlace
+        && *place <= rules::lastPlace) {
         HScroll1->setValue(*place);
         return;
     }

@@ -3,8 +3,8 @@
 #include "core/numtext.h"
 #include "core/settings.h"
 #include "core/texts.h"
-#include "platform/keyfilter.h"
 #include "platform/framing.h"
+#include "platform/keyfilter.h"
 #include "platform/screen.h"
 
 #include <QLabel>
@@ -20,16 +20,13 @@ struct DigitKey {
 
 // Index and caption differ: the typed digit is the caption.
 constexpr DigitKey kDigits[] = {
-    {5, "7", 240, 240}, {4, "8", 600, 240}, {3, "9", 960, 240},
-    {8, "4", 240, 600}, {7, "5", 600, 600}, {6, "6", 960, 600},
-    {0, "1", 240, 960}, {1, "2", 600, 960}, {9, "3", 960, 960},
-    {2, "0", 600, 1320},
+    {5, "7", 240, 240}, {4, "8", 600, 240}, {3, "9", 960, 240}, {8, "4", 240, 600}, {7, "5", 600, 600},
+    {6, "6", 960, 600}, {0, "1", 240, 960}, {1, "2", 600, 960}, {9, "3", 960, 960}, {2, "0", 600, 1320},
 };
 
 } // namespace
 
-Form7::Form7(QWidget *owner)
-    : Form<QWidget>(owner, frames::toolWindow)
+Form7::Form7(QWidget *owner) : Form<QWidget>(owner, frames::toolWindow)
 {
     setUp(QStringLiteral("数字入力盤"), 2040, 2535);
 
@@ -100,7 +97,6 @@ void Form7::showKeypad()
 {
     showActive();
 }
-
 
 void Form7::onCommand1Click(int index)
 {

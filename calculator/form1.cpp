@@ -7,11 +7,11 @@
 #include "core/rules.h"
 #include "core/settings.h"
 #include "core/texts.h"
-#include "platform/colours.h"
 #include "platform/accessible.h"
+#include "platform/colours.h"
 #include "platform/desktop.h"
-#include "platform/keyfilter.h"
 #include "platform/framing.h"
+#include "platform/keyfilter.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
 
@@ -75,8 +75,7 @@ void setCaption(QLabel *label, const QString &text)
 
 } // namespace
 
-Form1::Form1()
-    : Form<QMainWindow>(nullptr, frames::fixedWindowWithMinimize)
+Form1::Form1() : Form<QMainWindow>(nullptr, frames::fixedWindowWithMinimize)
 {
     setWindowTitle(QStringLiteral("キボラ"));
 
@@ -221,8 +220,14 @@ void Form1::connectCommands()
     connect(Command1, &QPushButton::clicked, this, &Form1::onCommand1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::onShosuClick);
     connect(Command3, &QPushButton::clicked, this, &Form1::onShanyuClick);
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) onOption1Click(); });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) onOption2Click(); });
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            onOption1Click();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            onOption2Click();
+    });
     connect(Text1, &QLineEdit::textChanged, this, &Form1::onText1Change);
     new KeyFilter(Text1, numtext::numericKeyAccepts);
     Text1->installEventFilter(this);
@@ -425,8 +430,7 @@ void Form1::onCommand1Click()
     else if (Option2->isChecked())
         result = rules::convert(*amount, rate, rules::Direction::UnitToYen);
     if (!result) {
-        desktop().messageBox(QStringLiteral("相場を設定してください。"), texts::errorTitle,
-                             MessageStyle::Exclamation);
+        desktop().messageBox(QStringLiteral("相場を設定してください。"), texts::errorTitle, MessageStyle::Exclamation);
         openRateWindow();
         return;
     }
@@ -520,8 +524,8 @@ void Form1::onTanniClick()
 {
     const QString rate = settings::read(keys::Ensoba);
     const QString unit = settings::read(keys::Tuka);
-    const QString answer = desktop().inputBox(QStringLiteral("変換したい通貨を入力してください。"),
-                                              QStringLiteral("単位変更"), unit);
+    const QString answer =
+        desktop().inputBox(QStringLiteral("変換したい通貨を入力してください。"), QStringLiteral("単位変更"), unit);
     if (answer.isEmpty())
         return;
     if (numtext::isNumeric(answer)) {
@@ -584,8 +588,8 @@ namespace {
 void openHelp(QStringList files)
 {
     if (files.isEmpty()) {
-        desktop().messageBox(QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"),
-                             texts::errorTitle, MessageStyle::Exclamation);
+        desktop().messageBox(QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"), texts::errorTitle,
+                             MessageStyle::Exclamation);
         return;
     }
     const QString file = files.takeFirst();

@@ -15,8 +15,9 @@ QStringList helpFiles(const QString &programDir, const std::function<bool()> &hl
     if (QDir::cleanPath(programDir) == QDir::cleanPath(QStringLiteral(KIBORA_BUILD_PROGRAM_DIR)))
         candidates << QStringLiteral(KIBORA_SOURCE_GUIDE);
     // No Linux desktop shows that format by itself: a browser could only offer to save it.
-    const QStringList hlps{here.filePath(hlp), here.filePath(QStringLiteral("../share/kibora/") + hlp),
-                           QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("kibora/") + hlp)};
+    const QStringList hlps{
+        here.filePath(hlp), here.filePath(QStringLiteral("../share/kibora/") + hlp),
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("kibora/") + hlp)};
     if (std::any_of(hlps.cbegin(), hlps.cend(), [](const QString &p) { return QFileInfo(p).isFile(); }) && hlpOpens())
         candidates << hlps;
     candidates << here.filePath(QStringLiteral("../share/kibora/") + guide)

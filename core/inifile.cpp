@@ -26,10 +26,10 @@ int hexValue(char c)
 // carries it over a break; an "=" outside quotes splits key from value; ";"
 // outside quotes starts a comment that runs to the break.
 struct Line {
-    qsizetype begin = 0;   // first byte after leading blanks
-    qsizetype cut = 0;     // end of what the line says (before a comment)
-    qsizetype next = 0;    // start of the following line
-    qsizetype equals = -1; // the first "=" outside quotes, if any
+    qsizetype begin = 0;     // first byte after leading blanks
+    qsizetype cut = 0;       // end of what the line says (before a comment)
+    qsizetype next = 0;      // start of the following line
+    qsizetype equals = -1;   // the first "=" outside quotes, if any
     bool terminated = false; // ended by a break of its own (not the end of the data)
     bool openQuote = false;  // ran to the end of the data inside quotes
 };
@@ -95,7 +95,8 @@ QByteArrayView trimmed(QByteArrayView b)
 // UTF-8 to text, a leading U+FEFF kept like any other character.
 QString decoded(QByteArrayView b)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return utf8(b);
 }
 
@@ -148,9 +149,9 @@ struct Escape {
     char16_t code;
     bool written;
 };
-constexpr Escape kEscapes[] = {{'a', '\a', true},  {'b', '\b', true},  {'f', '\f', true},  {'n', '\n', true},
-                               {'r', '\r', true},  {'t', '\t', true},  {'v', '\v', true},  {'"', '"', true},
-                               {'\\', '\\', true}, {'?', '?', false},  {'\'', '\'', false}};
+constexpr Escape kEscapes[] = {{'a', '\a', true},  {'b', '\b', true}, {'f', '\f', true},  {'n', '\n', true},
+                               {'r', '\r', true},  {'t', '\t', true}, {'v', '\v', true},  {'"', '"', true},
+                               {'\\', '\\', true}, {'?', '?', false}, {'\'', '\'', false}};
 
 // One escape of a value at s[i] (just after its backslash); i moves past it.
 void unescapeOne(QStringView s, qsizetype &i, QString &out)

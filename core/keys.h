@@ -32,8 +32,8 @@ inline constexpr Key Text2{"Text2", "0"};
 // The five rate memory slots, M0 ... M4.
 inline constexpr Key slots[] = {{"M0", "0"}, {"M1", "0"}, {"M2", "0"}, {"M3", "0"}, {"M4", "0"}};
 
-inline constexpr Key all[] = {Tp, Lf, Opt, Tuka, Ensoba, Jikoku, Sshitei, Jidokin, Text1, Text2,
-                              slots[0], slots[1], slots[2], slots[3], slots[4]};
+inline constexpr Key all[] = {Tp,    Lf,    Opt,      Tuka,     Ensoba,   Jikoku,   Sshitei, Jidokin,
+                              Text1, Text2, slots[0], slots[1], slots[2], slots[3], slots[4]};
 
 // The key of that name, or nullptr.
 inline const Key *find(const char *name)

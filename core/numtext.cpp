@@ -7,7 +7,10 @@
 namespace numtext {
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 QStringView trimmedSpaces(QStringView text)
 {
@@ -23,7 +26,7 @@ QStringView trimmedSpaces(QStringView text)
 struct Scan {
     bool ok = false;
     bool negative = false;
-    std::string body;      // ASCII digits, point and exponent, sign stripped
+    std::string body;        // ASCII digits, point and exponent, sign stripped
     long long magnitude = 0; // decimal exponent of the first significant digit
     bool allZero = true;
 };
@@ -256,8 +259,8 @@ QString dateTimeText(const QDateTime &moment)
 {
     const QDate d = moment.date();
     const QTime t = moment.time();
-    return QString::asprintf("%04d/%02d/%02d %d:%02d:%02d", d.year(), d.month(), d.day(),
-                             t.hour(), t.minute(), t.second());
+    return QString::asprintf("%04d/%02d/%02d %d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second());
 }
 
 } // namespace numtext

@@ -31,15 +31,9 @@ class Fd
 {
 public:
     Fd() = default;
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
+    explicit Fd(int fd) : m_fd(fd) {}
     ~Fd() { reset(); }
-    Fd(Fd &&o) noexcept
-        : m_fd(o.release())
-    {
-    }
+    Fd(Fd &&o) noexcept : m_fd(o.release()) {}
     Fd &operator=(Fd &&o) noexcept
     {
         if (this != &o) {
@@ -89,10 +83,7 @@ QList<QByteArray> componentsOf(const QByteArray &path)
 class Identity
 {
 public:
-    Identity()
-        : m_uid(::geteuid())
-    {
-    }
+    Identity() : m_uid(::geteuid()) {}
     ~Identity() { restore(); }
     Identity(const Identity &) = delete;
     Identity &operator=(const Identity &) = delete;
@@ -114,7 +105,7 @@ private:
     {
         gid_t gid = fallbackGid;
         std::vector<gid_t> groups;
-        struct passwd pw {};
+        struct passwd pw = {};
         struct passwd *found = nullptr;
         std::vector<char> buffer(16384);
         if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found) {
@@ -176,10 +167,7 @@ QByteArray linkTarget(int linkFd, const struct stat &st)
 class Walker
 {
 public:
-    explicit Walker(Identity &who)
-        : m_who(who)
-    {
-    }
+    explicit Walker(Identity &who) : m_who(who) {}
 
     // The folder at the end of parts, starting from the folder stack given;
     // *lastFromLink tells whether that folder was named by a symlink's target.
@@ -203,7 +191,7 @@ public:
                 }
                 // Above where this walk began (a relative link's target): the real parent.
                 Fd up(::openat(stack.back().get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-                struct stat st {};
+                struct stat st = {};
                 if (!up.valid() || !statOf(up.get(), &st) || (part.fromLink && !m_who.trusts(st)))
                     return Fd();
                 stack.back() = std::move(up);
@@ -216,7 +204,7 @@ public:
                     return Fd();
                 next = Fd(::openat(stack.back().get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
             }
-            struct stat st {};
+            struct stat st = {};
             if (!next.valid() || !statOf(next.get(), &st) || !m_who.meet(st))
                 return Fd();
             if (S_ISLNK(st.st_mode)) {
@@ -262,7 +250,7 @@ private:
 // Where the store is: an open folder and the name in it, once every symlink
 // (the store's own included) has been followed under the rules.
 struct Place {
-    Fd folder;           // opened for reading: fsync, fchmod and listing need it
+    Fd folder; // opened for reading: fsync, fchmod and listing need it
     QByteArray name;
     bool ownFolder = false; // the store's folder itself, reached without a symlink
 };
@@ -282,7 +270,7 @@ std::optional<Place> locate(const QByteArray &path, Identity &who, bool create)
         return std::nullopt;
     bool lastWasLink = false;
     Fd folder = walker.walk(std::move(start), parts, create, &lastWasLink);
-    struct stat st {};
+    struct stat st = {};
     if (!folder.valid() || !statOf(folder.get(), &st) || st.st_uid != who.uid())
         return std::nullopt; // the store's own folder is the user's
     place.ownFolder = !lastWasLink;
@@ -339,7 +327,7 @@ enum class Content { Absent, Read, TooLarge, Unusable };
 struct Current {
     Content what = Content::Unusable;
     QByteArray bytes;
-    struct stat st {};
+    struct stat st = {};
 };
 
 // What the store holds now. Only a regular file is read (a FIFO would block,
@@ -347,7 +335,7 @@ struct Current {
 Current readStore(int folder, const QByteArray &name)
 {
     Current c;
-    struct stat st {};
+    struct stat st = {};
     if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
         return c; // not even opened
     Fd fd(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -423,7 +411,7 @@ void removeLeftoverTemps(int folder, const QByteArray &name)
             stale << QByteArray(e->d_name);
     ::closedir(dir);
     for (const QByteArray &entry : stale) {
-        struct stat st {};
+        struct stat st = {};
         if (::fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             ::unlinkat(folder, entry.constData(), 0);
     }
@@ -486,7 +474,7 @@ bool writable(int folder, const QByteArray &name)
 // symlink is shared on purpose and keeps its mode.
 void makePrivate(const Place &place, uid_t owner)
 {
-    struct stat st {};
+    struct stat st = {};
     if (place.ownFolder && statOf(place.folder.get(), &st) && st.st_uid == owner && (st.st_mode & 077))
         ::fchmod(place.folder.get(), st.st_mode & 07700);
 }
@@ -514,7 +502,7 @@ bool Lock::take(int folder, const QByteArray &storeName)
     waited.start();
     bool replaced = false;
     for (;;) {
-        struct stat st {};
+        struct stat st = {};
         const bool there = ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (there && !S_ISREG(st.st_mode))
             return false;
@@ -533,7 +521,7 @@ bool Lock::take(int folder, const QByteArray &storeName)
             return false;
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
             // Still the file by that name (an older copy removes its lock when done)?
-            struct stat now {};
+            struct stat now = {};
             if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev
                 && now.st_ino == st.st_ino) {
                 m_fd = fd.release();

@@ -20,10 +20,7 @@ namespace {
 class ScaledScrollBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface
 {
 public:
-    explicit ScaledScrollBarAccessible(ScrollBar *bar)
-        : QAccessibleWidget(bar, QAccessible::ScrollBar)
-    {
-    }
+    explicit ScaledScrollBarAccessible(ScrollBar *bar) : QAccessibleWidget(bar, QAccessible::ScrollBar) {}
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
@@ -58,12 +55,12 @@ private:
 // character (10000 read as "1000"); and asked for the word or sentence at the
 // end of the text, Qt 6.4 never answers. One line of plain text has one run
 // of attributes and simple boundaries: they are answered here.
-class LineEditAccessible : public QAccessibleWidget, public QAccessibleTextInterface,
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface
 {
 public:
-    explicit LineEditAccessible(QLineEdit *box)
-        : QAccessibleWidget(box, QAccessible::EditableText)
+    explicit LineEditAccessible(QLineEdit *box) : QAccessibleWidget(box, QAccessible::EditableText)
     {
         addControllingSignal(QStringLiteral("textChanged(const QString&)"));
         addControllingSignal(QStringLiteral("returnPressed()"));
@@ -244,8 +241,7 @@ class Announcer : public QWidget
     Q_OBJECT
 
 public:
-    explicit Announcer(QWidget *window)
-        : QWidget(window)
+    explicit Announcer(QWidget *window) : QWidget(window)
     {
         setFixedSize(0, 0);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -260,10 +256,7 @@ protected:
 class AnnouncerAccessible : public QAccessibleWidget
 {
 public:
-    explicit AnnouncerAccessible(Announcer *a)
-        : QAccessibleWidget(a, QAccessible::Notification)
-    {
-    }
+    explicit AnnouncerAccessible(Announcer *a) : QAccessibleWidget(a, QAccessible::Notification) {}
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)

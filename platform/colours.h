@@ -9,8 +9,14 @@ class QWidget;
 namespace colours {
 
 QColor buttonText();
-inline QColor red() { return QColor(255, 0, 0); }
-inline QColor blue() { return QColor(0, 0, 255); }
+inline QColor red()
+{
+    return QColor(255, 0, 0);
+}
+inline QColor blue()
+{
+    return QColor(0, 0, 255);
+}
 void setForeground(QWidget *w, const QColor &c);
 QColor foreground(const QWidget *w);
 

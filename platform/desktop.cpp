@@ -111,8 +111,7 @@ void QtDesktop::openFile(const QString &path, std::function<void()> failed)
     // first moment (its viewer not up yet), another would only open it again.
     static QPointer<QProcess> last;
     static QElapsedTimer lastStarted;
-    if (last && last->state() != QProcess::NotRunning && lastStarted.isValid()
-        && lastStarted.elapsed() < kOpenerMoment)
+    if (last && last->state() != QProcess::NotRunning && lastStarted.isValid() && lastStarted.elapsed() < kOpenerMoment)
         return;
     // The desktop's own opener, with its chatter kept off the console. The
     // path is a file we located, passed as one argument. Nothing here waits:
@@ -135,11 +134,13 @@ void QtDesktop::openFile(const QString &path, std::function<void()> failed)
     // only a failure within its first moment means it could not open the file.
     auto started = std::make_shared<QElapsedTimer>();
     QObject::connect(opener, &QProcess::started, opener, [started] { started->start(); });
-    QObject::connect(opener, &QProcess::finished, opener, [opener, failed, started](int code, QProcess::ExitStatus status) {
-        if ((status != QProcess::NormalExit || code != 0) && started->isValid() && started->elapsed() < kOpenerMoment)
-            failed();
-        opener->deleteLater();
-    });
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failed, started](int code, QProcess::ExitStatus status) {
+                         if ((status != QProcess::NormalExit || code != 0) && started->isValid()
+                             && started->elapsed() < kOpenerMoment)
+                             failed();
+                         opener->deleteLater();
+                     });
     // An opener still busy with its viewer when the program ends is left to
     // run: a QProcess kills its process when destroyed, so this one is kept.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, opener, [opener] {
@@ -167,7 +168,7 @@ bool QtDesktop::desktopOpens(const QString &mimeType)
         return false;
     }
     return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
-        && !query.readAllStandardOutput().trimmed().isEmpty();
+           && !query.readAllStandardOutput().trimmed().isEmpty();
 #else
     Q_UNUSED(mimeType);
     return true;

@@ -29,8 +29,7 @@ template <class Base>
 class Form : public Base
 {
 public:
-    explicit Form(QWidget *owner = nullptr, Qt::WindowFlags flags = {})
-        : Base(owner, flags)
+    explicit Form(QWidget *owner = nullptr, Qt::WindowFlags flags = {}) : Base(owner, flags)
     {
         // Tells the accessibility layer this top-level widget is one of the
         // program's windows (a menu or a tooltip is a top-level widget too).

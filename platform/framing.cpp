@@ -98,9 +98,8 @@ void placeBeside(QWidget *window, const QWidget *owner, double gapTwips)
 {
     const double left = screen::left(owner);
     const double top = screen::top(owner);
-    place(window, [window, left, top, gapTwips] {
-        screen::move(window, left + screen::width(window) + gapTwips, top);
-    });
+    place(window,
+          [window, left, top, gapTwips] { screen::move(window, left + screen::width(window) + gapTwips, top); });
 }
 
 void centreAcross(QWidget *label, QWidget *window)

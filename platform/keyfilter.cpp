@@ -9,8 +9,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 
-KeyFilter::KeyFilter(QLineEdit *box, numtext::KeyRule rule)
-    : QObject(box), m_box(box), m_rule(rule)
+KeyFilter::KeyFilter(QLineEdit *box, numtext::KeyRule rule) : QObject(box), m_box(box), m_rule(rule)
 {
     box->installEventFilter(this);
 }

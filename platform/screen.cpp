@@ -40,13 +40,31 @@ QSize sizePx(int widthTwips, int heightTwips)
     return QSize(toPx(widthTwips), toPx(heightTwips));
 }
 
-double widthTwips() { return toTwips(screenRect().width()); }
-double heightTwips() { return toTwips(screenRect().height()); }
+double widthTwips()
+{
+    return toTwips(screenRect().width());
+}
+double heightTwips()
+{
+    return toTwips(screenRect().height());
+}
 
-double left(const QWidget *w) { return toTwips(w->frameGeometry().left()); }
-double top(const QWidget *w) { return toTwips(w->frameGeometry().top()); }
-double width(const QWidget *w) { return toTwips(w->frameGeometry().width()); }
-double height(const QWidget *w) { return toTwips(w->frameGeometry().height()); }
+double left(const QWidget *w)
+{
+    return toTwips(w->frameGeometry().left());
+}
+double top(const QWidget *w)
+{
+    return toTwips(w->frameGeometry().top());
+}
+double width(const QWidget *w)
+{
+    return toTwips(w->frameGeometry().width());
+}
+double height(const QWidget *w)
+{
+    return toTwips(w->frameGeometry().height());
+}
 
 bool canPlace()
 {

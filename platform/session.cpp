@@ -25,7 +25,7 @@ namespace {
 #ifdef Q_OS_LINUX
 bool connects(const QByteArray &address, bool abstract)
 {
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     const int offset = abstract ? 1 : 0;
     if (address.size() + offset >= int(sizeof addr.sun_path))
@@ -80,7 +80,7 @@ bool haveDisplay(int argc, char **argv)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
             return true;
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 namespace {
@@ -118,9 +118,11 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
             cause = h.text.simplified().left(300);
             break;
         }
-    std::fprintf(stderr, "キボラ: 画面に接続できません（DISPLAY=%s、WAYLAND_DISPLAY=%s、QT_QPA_PLATFORM=%s）。"
-                         "デスクトップのセッションから起動してください。%s\n",
-                 shown("DISPLAY").constData(), shown("WAYLAND_DISPLAY").constData(), shown("QT_QPA_PLATFORM").constData(),
+    std::fprintf(stderr,
+                 "キボラ: 画面に接続できません（DISPLAY=%s、WAYLAND_DISPLAY=%s、QT_QPA_PLATFORM=%s）。"
+                 "デスクトップのセッションから起動してください。%s\n",
+                 shown("DISPLAY").constData(), shown("WAYLAND_DISPLAY").constData(),
+                 shown("QT_QPA_PLATFORM").constData(),
                  cause.isEmpty() ? "" : qPrintable(QStringLiteral("（Qt: %1）").arg(cause)));
     std::fflush(stderr);
     std::_Exit(1);

@@ -35,7 +35,8 @@ void endOnSignals(std::function<void()> end)
         [[maybe_unused]] const ssize_t n = ::read(g_wake[0], bytes, sizeof bytes);
         end();
     });
-    struct sigaction sa {};
+    struct sigaction sa {
+    };
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART; // a save's system calls are not cut short

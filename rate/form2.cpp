@@ -6,8 +6,8 @@
 #include "core/texts.h"
 #include "platform/accessible.h"
 #include "platform/desktop.h"
-#include "platform/keyfilter.h"
 #include "platform/framing.h"
+#include "platform/keyfilter.h"
 #include "platform/screen.h"
 #include "platform/scrollbar.h"
 #include "rate/form5.h"
@@ -29,8 +29,7 @@ QString unit()
 
 } // namespace
 
-Form2::Form2()
-    : Form<QWidget>(nullptr, frames::fixedWindow)
+Form2::Form2() : Form<QWidget>(nullptr, frames::fixedWindow)
 {
     setUp(QStringLiteral("相場変更"), 3945, 3660);
 
@@ -111,7 +110,8 @@ void Form2::onLoad()
         Label3->setText(texts::rateLine(u, stored));
         // A stored text the slider cannot take leaves the box empty.
         if (const auto rate = numtext::toNumber(stored))
-            if (const auto v = numtext::roundInt16(*rate * rules::sliderScale); v && *v >= 0 && *v <= HScroll1->maximum())
+            if (const auto v = numtext::roundInt16(*rate * rules::sliderScale);
+                v && *v >= 0 && *v <= HScroll1->maximum())
                 HScroll1->setValue(*v);
         Label5->clear();
     } else {

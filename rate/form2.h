@@ -21,8 +21,8 @@ public:
 
     void onHScroll1Change();
     void onText1Change();
-    void onCommand1Click(); // OK
-    void onCommand2Click(); // Cancel
+    void onCommand1Click();          // OK
+    void onCommand2Click();          // Cancel
     void onCommand3Click(int index); // save a slot
     void onCommand4Click(int index); // recall a slot
     void onCheck1Click();

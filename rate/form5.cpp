@@ -3,16 +3,15 @@
 #include "core/numtext.h"
 #include "core/rules.h"
 #include "platform/desktop.h"
-#include "platform/keyfilter.h"
 #include "platform/framing.h"
+#include "platform/keyfilter.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
-Form5::Form5()
-    : Form<QWidget>(windows::get<Form2>(), frames::toolWindow)
+Form5::Form5() : Form<QWidget>(windows::get<Form2>(), frames::toolWindow)
 {
     setUp(QStringLiteral("相場設定盤"), 2295, 1185);
 

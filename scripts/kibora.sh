@@ -9,6 +9,8 @@
 #   scripts/kibora.sh install-check   install the .deb and start the installed program under Xvfb
 #   scripts/kibora.sh debian13   the test command and the package step in a fresh Debian 13 root
 #   scripts/kibora.sh self-test  the checks of this script's own dead ends
+#   scripts/kibora.sh format-check   whether the C++ is in the tree's form (.clang-format)
+#   scripts/kibora.sh format     puts it in that form
 set -euo pipefail
 script_args=("$@")
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -196,8 +198,23 @@ case "${1:-}" in
   self-test)
     exec bash tests/scripts/kibora_sh.sh
     ;;
+  format|format-check)
+    # clang-format alone: nothing of the program's set-up is needed for it.
+    packages=()
+    install_missing clang-format
+    tool=$(command -v clang-format-14 || command -v clang-format)
+    version=$("$tool" --version | grep -oE 'version [0-9]+' | grep -oE '[0-9]+')
+    [ "$version" = 14 ] || echo "note: the tree is kept in the form of clang-format 14 (Debian 12's); $version may differ on a few lines" >&2
+    mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+    if [ "$1" = format ]; then
+      "$tool" -i "${sources[@]}"
+    else
+      "$tool" --dry-run --Werror "${sources[@]}" || { echo "not in the tree's form: bash scripts/kibora.sh format" >&2; exit 1; }
+      echo "format-check: ${#sources[@]} files in the tree's form"
+    fi
+    ;;
   *)
-    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]|package|install|install-check|debian13|self-test" >&2
+    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]|package|install|install-check|debian13|self-test|format-check|format" >&2
     exit 2
     ;;
 esac

@@ -72,11 +72,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("box");
-        QTest::newRow("zero") << "0" << "";
-        QTest::newRow("six") << "6" << "";
-        QTest::newRow("letter") << "a" << "";
-        QTest::newRow("point") << "." << "";
-        QTest::newRow("four") << "4" << "4";
+        QTest::newRow("zero") << "0"
+                              << "";
+        QTest::newRow("six") << "6"
+                             << "";
+        QTest::newRow("letter") << "a"
+                                << "";
+        QTest::newRow("point") << "."
+                               << "";
+        QTest::newRow("four") << "4"
+                              << "4";
     }
     void keyFilter()
     {

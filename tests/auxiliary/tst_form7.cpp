@@ -63,10 +63,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(k));
         QCOMPARE(QApplication::focusWidget(), k->Command2);
         // Keyboard order: convert, 1 ... 9, 0, ".", AC, ←, cut, round.
-        QWidget *expected[] = {k->Command1[0], k->Command1[1], k->Command1[9], k->Command1[8],
-                               k->Command1[7], k->Command1[6], k->Command1[5], k->Command1[4],
-                               k->Command1[3], k->Command1[2], k->Command5, k->Command3,
-                               k->Command4};
+        QWidget *expected[] = {k->Command1[0], k->Command1[1], k->Command1[9], k->Command1[8], k->Command1[7],
+                               k->Command1[6], k->Command1[5], k->Command1[4], k->Command1[3], k->Command1[2],
+                               k->Command5,    k->Command3,    k->Command4};
         QWidget *at = k->Command2;
         for (QWidget *next : expected) {
             at = at->nextInFocusChain();
@@ -81,15 +80,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys"); // "<" is ←, "C" is AC
         QTest::addColumn<QString>("amount");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("12.5") << "12.5" << "12.5" << 0;
-        QTest::newRow("second point beeps") << "12.5." << "12.5" << 1;
-        QTest::newRow("delete") << "12.5<" << "12." << 0;
-        QTest::newRow("AC") << "12.5C" << "" << 0;
-        QTest::newRow("delete on empty beeps") << "<" << "" << 1;
-        QTest::newRow("lone zero") << "0" << "" << 0;
-        QTest::newRow("zero after one") << "10" << "10" << 0;
-        QTest::newRow("delete back to zero") << "10<<0" << "" << 0;
-        QTest::newRow("every digit") << "1234567890" << "1234567890" << 0;
+        QTest::newRow("12.5") << "12.5"
+                              << "12.5" << 0;
+        QTest::newRow("second point beeps") << "12.5."
+                                            << "12.5" << 1;
+        QTest::newRow("delete") << "12.5<"
+                                << "12." << 0;
+        QTest::newRow("AC") << "12.5C"
+                            << "" << 0;
+        QTest::newRow("delete on empty beeps") << "<"
+                                               << "" << 1;
+        QTest::newRow("lone zero") << "0"
+                                   << "" << 0;
+        QTest::newRow("zero after one") << "10"
+                                        << "10" << 0;
+        QTest::newRow("delete back to zero") << "10<<0"
+                                             << "" << 0;
+        QTest::newRow("every digit") << "1234567890"
+                                     << "1234567890" << 0;
     }
     void keySequences()
     {
@@ -214,10 +222,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("opt");
         QTest::addColumn<QString>("tuka");
         QTest::addColumn<QString>("prompt");
-        QTest::newRow("yen") << "1" << "" << "円の金額を入力";
-        QTest::newRow("no unit stored") << "0" << "" << "ﾄﾞﾙの金額を入力";
-        QTest::newRow("unit stored") << "0" << "ユーロ" << "ユーロの金額を入力";
-        QTest::newRow("odd direction") << "5" << "" << "";
+        QTest::newRow("yen") << "1"
+                             << ""
+                             << "円の金額を入力";
+        QTest::newRow("no unit stored") << "0"
+                                        << ""
+                                        << "ﾄﾞﾙの金額を入力";
+        QTest::newRow("unit stored") << "0"
+                                     << "ユーロ"
+                                     << "ユーロの金額を入力";
+        QTest::newRow("odd direction") << "5"
+                                       << ""
+                                       << "";
     }
     void freshKeypadPrompt()
     {

@@ -5,12 +5,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
@@ -76,8 +76,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QString>("after");
-        QTest::newRow("ok pastes words as they are") << "" << int(Qt::RightButton) << "surface" << 1 << "abc" << true << "abc";
-        QTest::newRow("ok pastes a number") << "" << int(Qt::RightButton) << "surface" << 1 << " 1,234 " << true << " 1,234 ";
+        QTest::newRow("ok pastes words as they are")
+            << "" << int(Qt::RightButton) << "surface" << 1 << "abc" << true << "abc";
+        QTest::newRow("ok pastes a number")
+            << "" << int(Qt::RightButton) << "surface" << 1 << " 1,234 " << true << " 1,234 ";
         QTest::newRow("pasted 0 is erased") << "" << int(Qt::RightButton) << "surface" << 1 << "0" << true << "";
         QTest::newRow("cancel pastes nothing") << "" << int(Qt::RightButton) << "surface" << 2 << "abc" << true << "";
         QTest::newRow("amount present") << "5" << int(Qt::RightButton) << "surface" << 1 << "abc" << false << "5";
@@ -212,8 +214,8 @@ private Q_SLOTS:
         QTest::newRow("hlp in the XDG data folder") << QStringList{xdgHlp} << true << QStringList{xdgHlp};
         QTest::newRow("installed guide") << QStringList{guide} << true << QStringList{guide};
         QTest::newRow("guide in the XDG data folder") << QStringList{xdgGuide} << true << QStringList{xdgGuide};
-        QTest::newRow("everything")
-            << QStringList{xdgGuide, guide, xdgHlp, data, beside} << true << QStringList{beside, data, xdgHlp, guide, xdgGuide};
+        QTest::newRow("everything") << QStringList{xdgGuide, guide, xdgHlp, data, beside} << true
+                                    << QStringList{beside, data, xdgHlp, guide, xdgGuide};
         QTest::newRow("hlp the desktop cannot open")
             << QStringList{xdgGuide, guide, xdgHlp, data, beside} << false << QStringList{guide, xdgGuide};
     }
@@ -328,7 +330,8 @@ private Q_SLOTS:
         const QString guide = root.filePath(QStringLiteral("xdg/kibora/help/index.html"));
         QFile(guide).open(QIODevice::WriteOnly);
         const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(root.filePath(QStringLiteral("opener"))) + (opener == "none" ? "" : ":" + path));
+        qputenv("PATH",
+                QFile::encodeName(root.filePath(QStringLiteral("opener"))) + (opener == "none" ? "" : ":" + path));
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("xdg"))));
         Form1 *w = shown();
         QVERIFY(w);
@@ -342,8 +345,9 @@ private Q_SLOTS:
         if (opener != "none") {
             const auto given = [&record] {
                 QFile file(record);
-                return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                                      : QStringList();
+                return file.open(QIODevice::ReadOnly)
+                           ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                           : QStringList();
             };
             // One argument: the file itself.
             QTRY_COMPARE_WITH_TIMEOUT(given(), QStringList({QStringLiteral("1"), QFileInfo(guide).canonicalFilePath()}),
@@ -371,7 +375,8 @@ private Q_SLOTS:
                 if (!guide.contains(caption))
                     missing << caption;
                 const QStringList keys = a->shortcut().toString().split(u'+');
-                const QString kbd = QStringLiteral("<kbd>") + keys.join(QStringLiteral("</kbd>+<kbd>")) + QStringLiteral("</kbd>");
+                const QString kbd =
+                    QStringLiteral("<kbd>") + keys.join(QStringLiteral("</kbd>+<kbd>")) + QStringLiteral("</kbd>");
                 if (!a->shortcut().isEmpty() && !guide.contains(kbd))
                     missing << kbd;
             }

@@ -15,10 +15,7 @@ class TestDirection : public QObject
 
     Fixture f;
 
-    static Form1 *started()
-    {
-        return Fixture::startPastTheRateWindow();
-    }
+    static Form1 *started() { return Fixture::startPastTheRateWindow(); }
 
     static QStringList unitLabels(const Form1 *w)
     {
@@ -35,8 +32,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QString>("opt");
         QTest::addColumn<QString>("prompt");
-        QTest::newRow("unit to yen") << true << QStringList{"ユーロ", "円", "ユーロ", "円"} << "0" << "ユーロの金額を入力";
-        QTest::newRow("yen to unit") << false << QStringList{"円", "ユーロ", "円", "ユーロ"} << "1" << "円の金額を入力";
+        QTest::newRow("unit to yen") << true << QStringList{"ユーロ", "円", "ユーロ", "円"} << "0"
+                                     << "ユーロの金額を入力";
+        QTest::newRow("yen to unit") << false << QStringList{"円", "ユーロ", "円", "ユーロ"} << "1"
+                                     << "円の金額を入力";
     }
     void clicks()
     {

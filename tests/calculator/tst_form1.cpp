@@ -63,10 +63,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("result");
-        QTest::newRow("yen to unit") << "1" << "110.56" << "10000" << "90.4486251808973";
-        QTest::newRow("unit to yen") << "0" << "110.56" << "2" << "221.12";
-        QTest::newRow("trailing point") << "0" << "110" << "1." << "110";
-        QTest::newRow("rate 0 unit to yen") << "0" << "0" << "5" << "0";
+        QTest::newRow("yen to unit") << "1"
+                                     << "110.56"
+                                     << "10000"
+                                     << "90.4486251808973";
+        QTest::newRow("unit to yen") << "0"
+                                     << "110.56"
+                                     << "2"
+                                     << "221.12";
+        QTest::newRow("trailing point") << "0"
+                                        << "110"
+                                        << "1."
+                                        << "110";
+        QTest::newRow("rate 0 unit to yen") << "0"
+                                            << "0"
+                                            << "5"
+                                            << "0";
     }
     void conversion()
     {
@@ -104,10 +116,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("opt");
         QTest::addColumn<QString>("rate"); // "-" for no rate stored
-        QTest::newRow("no rate") << "1" << "-";
-        QTest::newRow("rate abc") << "1" << "abc";
-        QTest::newRow("rate 0 yen to unit") << "1" << "0";
-        QTest::newRow("overflow") << "0" << "1e300";
+        QTest::newRow("no rate") << "1"
+                                 << "-";
+        QTest::newRow("rate abc") << "1"
+                                  << "abc";
+        QTest::newRow("rate 0 yen to unit") << "1"
+                                            << "0";
+        QTest::newRow("overflow") << "0"
+                                  << "1e300";
     }
     void failedConversion()
     {
@@ -146,12 +162,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("lone zero") << "0" << "";
-        QTest::newRow("zero after one") << "10" << "10";
-        QTest::newRow("second point dropped") << "1.2.3" << "1.23";
-        QTest::newRow("letters dropped") << "1a2b" << "12";
-        QTest::newRow("signs dropped") << "-5+" << "5";
-        QTest::newRow("leading zeros") << "007" << "7";
+        QTest::newRow("lone zero") << "0"
+                                   << "";
+        QTest::newRow("zero after one") << "10"
+                                        << "10";
+        QTest::newRow("second point dropped") << "1.2.3"
+                                              << "1.23";
+        QTest::newRow("letters dropped") << "1a2b"
+                                         << "12";
+        QTest::newRow("signs dropped") << "-5+"
+                                       << "5";
+        QTest::newRow("leading zeros") << "007"
+                                       << "7";
     }
     void amountKeys()
     {
@@ -269,8 +291,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("opt");
         QTest::addColumn<QString>("direction");
-        QTest::newRow("yen to unit selected") << "1" << "Option1";
-        QTest::newRow("unit to yen selected") << "0" << "Option2";
+        QTest::newRow("yen to unit selected") << "1"
+                                              << "Option1";
+        QTest::newRow("unit to yen selected") << "0"
+                                              << "Option2";
     }
     void tabOrder()
     {
@@ -283,10 +307,9 @@ private Q_SLOTS:
         QVERIFY(w);
         w->Text1->setText(QStringLiteral("5"));
         w->Command1->click(); // enables Command2 and Command3
-        const QMap<QWidget *, QString> names{{w->Text1, "Text1"},     {w->Text2, "Text2"},
-                                             {w->Command1, "Command1"}, {w->Option1, "Option1"},
-                                             {w->Option2, "Option2"}, {w->Command2, "Command2"},
-                                             {w->Command3, "Command3"}};
+        const QMap<QWidget *, QString> names{
+            {w->Text1, "Text1"},     {w->Text2, "Text2"},       {w->Command1, "Command1"}, {w->Option1, "Option1"},
+            {w->Option2, "Option2"}, {w->Command2, "Command2"}, {w->Command3, "Command3"}};
         w->Text1->setFocus();
         QStringList order;
         for (int i = 0; i < 6; ++i) {
@@ -324,9 +347,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("arrow");
-        QTest::newRow("cut") << "Command2" << "4.44" << "red";
-        QTest::newRow("round") << "Command3" << "4.45" << "blue";
-        QTest::newRow("convert") << "Command1" << "4.44642857142857" << "";
+        QTest::newRow("cut") << "Command2"
+                             << "4.44"
+                             << "red";
+        QTest::newRow("round") << "Command3"
+                               << "4.45"
+                               << "blue";
+        QTest::newRow("convert") << "Command1"
+                                 << "4.44642857142857"
+                                 << "";
     }
     void enterOnAFocusedButton()
     {
@@ -373,7 +402,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("effect");
         for (const char *box : {"Text1", "Text2"}) {
             const auto row = [box](const char *keys, Qt::Key key, const char *effect) {
-                QTest::addRow("%s %s", box, keys) << QString::fromLatin1(box) << int(key) << QString::fromLatin1(effect);
+                QTest::addRow("%s %s", box, keys)
+                    << QString::fromLatin1(box) << int(key) << QString::fromLatin1(effect);
             };
             row("Ctrl+K", Qt::Key_K, "converts");
             row("Ctrl+R", Qt::Key_R, "cuts");
@@ -420,7 +450,8 @@ private Q_SLOTS:
             QCOMPARE(f.desktop.inputs.size(), 1);
             QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("ユーロ"));
         } else if (effect == "opens help") {
-            QCOMPARE(f.desktop.messageTexts(), QStringList{QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。")});
+            QCOMPARE(f.desktop.messageTexts(),
+                     QStringList{QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。")});
         } else if (effect == "opens the decimal places") {
             QVERIFY(windows::existing<Form4>() && windows::existing<Form4>()->isVisible());
         } else if (effect == "opens the rate window") {

@@ -2,16 +2,15 @@
 #include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/settings.h"
+#include "platform/screen.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
-#include "platform/screen.h"
 #include "support/fixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
-#include <QScrollBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -21,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QTest>
 
@@ -45,8 +45,8 @@ class TestLayout : public QObject
             if (w->window() != window || !w->isVisibleTo(window) || qobject_cast<QMenuBar *>(w))
                 continue;
             const QFontMetrics fm(w->font());
-            const QString name = w->accessibleName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                               : w->accessibleName();
+            const QString name =
+                w->accessibleName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->accessibleName();
             auto need = [&](bool ok, const QString &text) {
                 if (!ok)
                     faults << QStringLiteral("%1 \"%2\" (%3x%4)").arg(name, text).arg(w->width()).arg(w->height());
@@ -59,8 +59,7 @@ class TestLayout : public QObject
                 if (l->wordWrap())
                     need(l->heightForWidth(l->width()) <= l->height(), l->text());
                 else // the ink, not the line's empty leading, must fit the height
-                    need(l->sizeHint().width() <= l->width()
-                             && fm.tightBoundingRect(l->text()).height() <= l->height(),
+                    need(l->sizeHint().width() <= l->width() && fm.tightBoundingRect(l->text()).height() <= l->height(),
                          l->text());
                 need(client.contains(inWindow), l->text() + QStringLiteral(" (outside the window)"));
             } else if (auto *c = qobject_cast<QCheckBox *>(w)) {
@@ -139,7 +138,8 @@ private Q_SLOTS:
     {
         Fixture::start();
         windows::get<Form2>()->Check1->setChecked(true);
-        QWidget *all[] = {windows::get<Form1>(), windows::get<Form2>(), windows::get<Form4>(), windows::get<Form5>(), windows::get<Form7>()};
+        QWidget *all[] = {windows::get<Form1>(), windows::get<Form2>(), windows::get<Form4>(), windows::get<Form5>(),
+                          windows::get<Form7>()};
         QStringList faults;
         for (QWidget *window : all) {
             for (QWidget *w : window->findChildren<QWidget *>()) {
@@ -150,9 +150,11 @@ private Q_SLOTS:
                 QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
                 const QString name = a ? a->text(QAccessible::Name) : QString();
                 const QString spoken = name + a->text(QAccessible::Description);
-                const bool japanese = std::any_of(spoken.cbegin(), spoken.cend(), [](QChar c) { return c.unicode() >= 0x3000; });
+                const bool japanese =
+                    std::any_of(spoken.cbegin(), spoken.cend(), [](QChar c) { return c.unicode() >= 0x3000; });
                 if (!japanese)
-                    faults << QStringLiteral("%1 \"%2\" has no Japanese name or description").arg(window->windowTitle(), name);
+                    faults << QStringLiteral("%1 \"%2\" has no Japanese name or description")
+                                  .arg(window->windowTitle(), name);
                 // What users see is what they can say: the name begins with the caption.
                 if (const auto *b = qobject_cast<QAbstractButton *>(w)) {
                     const QString caption = QString(b->text()).remove(QLatin1Char('&'));
@@ -169,7 +171,8 @@ private Q_SLOTS:
                     });
                 }
                 if (!reachable)
-                    faults << QStringLiteral("%1 \"%2\" is out of the keyboard's reach").arg(window->windowTitle(), name);
+                    faults
+                        << QStringLiteral("%1 \"%2\" is out of the keyboard's reach").arg(window->windowTitle(), name);
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
@@ -266,10 +269,12 @@ private Q_SLOTS:
                 int start = -1;
                 int end = -1;
                 t->attributes(i, &start, &end);
-                QVERIFY2(start <= i && i < end, qPrintable(QStringLiteral("%1 at %2: (%3, %4)").arg(text).arg(i).arg(start).arg(end)));
+                QVERIFY2(start <= i && i < end,
+                         qPrintable(QStringLiteral("%1 at %2: (%3, %4)").arg(text).arg(i).arg(start).arg(end)));
             }
-            for (const auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
-                                    QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+            for (const auto type :
+                 {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                  QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
                 QElapsedTimer took;
                 took.start();
                 int start = -1;
@@ -313,7 +318,8 @@ private Q_SLOTS:
     {
         Fixture::start();
         windows::get<Form2>()->Check1->setChecked(true);
-        QWidget *all[] = {windows::get<Form1>(), windows::get<Form2>(), windows::get<Form4>(), windows::get<Form5>(), windows::get<Form7>()};
+        QWidget *all[] = {windows::get<Form1>(), windows::get<Form2>(), windows::get<Form4>(), windows::get<Form5>(),
+                          windows::get<Form7>()};
         for (QWidget *w : all)
             QVERIFY(!w->windowIcon().isNull());
         QVERIFY2(!QApplication::windowIcon().pixmap(48, 48).isNull(), "the icon resource is missing");

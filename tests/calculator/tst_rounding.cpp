@@ -52,20 +52,62 @@ private Q_SLOTS:
         QTest::addColumn<bool>("round");
         QTest::addColumn<QString>("amountAfter");
         QTest::addColumn<QString>("resultAfter");
-        QTest::newRow("cut at 100") << "100" << "10000" << "90.4486251808973" << false << "10000" << "90.44";
-        QTest::newRow("round at 100") << "100" << "10000" << "90.4486251808973" << true << "10000" << "90.45";
-        QTest::newRow("cut at 1") << "1" << "10000" << "90.4486251808973" << false << "10000" << "90";
-        QTest::newRow("round at 1") << "1" << "10000" << "90.4486251808973" << true << "10000" << "90";
-        QTest::newRow("double decides the cut") << "100" << "1.15" << "1.15" << false << "1.14" << "1.14";
-        QTest::newRow("double decides, round") << "100" << "1.15" << "1.15" << true << "1.15" << "1.15";
-        QTest::newRow("amount cuts to 0") << "1" << "0.5" << "0.004" << false << "" << "0";
-        QTest::newRow("round up where a cut would not") << "10" << "2.46" << "0.0222" << true << "2.5" << "0";
-        QTest::newRow("cut at 10000") << "10000" << "3.14159265" << "2.718281828" << false << "3.1415" << "2.7182";
-        QTest::newRow("round at 1000") << "1000" << "3.14159265" << "2.718281828" << true << "3.142" << "2.718";
-        QTest::newRow("negative cuts down") << "1" << "1" << "-2.5" << false << "1" << "-3";
-        QTest::newRow("no multiplier stored") << "" << "7.9" << "1.5" << false << "7" << "1";
-        QTest::newRow("multiplier abc") << "abc" << "7.9" << "1.5" << true << "8" << "2";
-        QTest::newRow("multiplier 3") << "3" << "7.9" << "1.5" << false << "7" << "1";
+        QTest::newRow("cut at 100") << "100"
+                                    << "10000"
+                                    << "90.4486251808973" << false << "10000"
+                                    << "90.44";
+        QTest::newRow("round at 100") << "100"
+                                      << "10000"
+                                      << "90.4486251808973" << true << "10000"
+                                      << "90.45";
+        QTest::newRow("cut at 1") << "1"
+                                  << "10000"
+                                  << "90.4486251808973" << false << "10000"
+                                  << "90";
+        QTest::newRow("round at 1") << "1"
+                                    << "10000"
+                                    << "90.4486251808973" << true << "10000"
+                                    << "90";
+        QTest::newRow("double decides the cut") << "100"
+                                                << "1.15"
+                                                << "1.15" << false << "1.14"
+                                                << "1.14";
+        QTest::newRow("double decides, round") << "100"
+                                               << "1.15"
+                                               << "1.15" << true << "1.15"
+                                               << "1.15";
+        QTest::newRow("amount cuts to 0") << "1"
+                                          << "0.5"
+                                          << "0.004" << false << ""
+                                          << "0";
+        QTest::newRow("round up where a cut would not") << "10"
+                                                        << "2.46"
+                                                        << "0.0222" << true << "2.5"
+                                                        << "0";
+        QTest::newRow("cut at 10000") << "10000"
+                                      << "3.14159265"
+                                      << "2.718281828" << false << "3.1415"
+                                      << "2.7182";
+        QTest::newRow("round at 1000") << "1000"
+                                       << "3.14159265"
+                                       << "2.718281828" << true << "3.142"
+                                       << "2.718";
+        QTest::newRow("negative cuts down") << "1"
+                                            << "1"
+                                            << "-2.5" << false << "1"
+                                            << "-3";
+        QTest::newRow("no multiplier stored") << ""
+                                              << "7.9"
+                                              << "1.5" << false << "7"
+                                              << "1";
+        QTest::newRow("multiplier abc") << "abc"
+                                        << "7.9"
+                                        << "1.5" << true << "8"
+                                        << "2";
+        QTest::newRow("multiplier 3") << "3"
+                                      << "7.9"
+                                      << "1.5" << false << "7"
+                                      << "1";
     }
     void cutAndRound()
     {
@@ -94,11 +136,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("result");
-        QTest::newRow("empty amount") << "" << "90.5";
-        QTest::newRow("lone point") << "." << "90.5";
-        QTest::newRow("pasted words") << "abc" << "90.5";
-        QTest::newRow("empty result") << "100" << "";
-        QTest::newRow("result not a number") << "100" << "x";
+        QTest::newRow("empty amount") << ""
+                                      << "90.5";
+        QTest::newRow("lone point") << "."
+                                    << "90.5";
+        QTest::newRow("pasted words") << "abc"
+                                      << "90.5";
+        QTest::newRow("empty result") << "100"
+                                      << "";
+        QTest::newRow("result not a number") << "100"
+                                             << "x";
     }
     void refusedCutChangesNothing()
     {

@@ -121,9 +121,10 @@ private Q_SLOTS:
         QTest::newRow("byte-order mark") << "\xEF\xBB\xBF[Setting]\n"_ba << true;
         QTest::newRow("empty") << QByteArray() << true;
         const QString s = u"[Setting]\nTuka=x\n"_s;
-        QTest::newRow("UTF-16 with mark") << "\xFF\xFE"_ba + QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2)
-                                          << false;
-        QTest::newRow("UTF-16 without mark") << QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2) << false;
+        QTest::newRow("UTF-16 with mark")
+            << "\xFF\xFE"_ba + QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2) << false;
+        QTest::newRow("UTF-16 without mark")
+            << QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2) << false;
         QTest::newRow("one broken line") << "[Setting]\nTuka=\xff\xfe\nOpt=1\n"_ba << false;
         QTest::newRow("EUC-JP") << "[Setting]\nTuka=\xa5\xc9\xa5\xeb\n"_ba << false;
     }
@@ -144,11 +145,16 @@ private Q_SLOTS:
                                         << "; mine\n[Setting]\nOpt=1\nTuka=ユーロ; note\nEnsoba=1\n"_ba;
         QTest::newRow("added to its group") << "[Setting]\nOpt=1\n\n[Other]\nx=@Rect(1 2 3 4)\n"_ba
                                             << "[Setting]\nOpt=1\nTuka=ユーロ\n\n[Other]\nx=@Rect(1 2 3 4)\n"_ba;
-        QTest::newRow("group added") << "[Other]\nx=1"_ba << "[Other]\nx=1\n\n[Setting]\nTuka=ユーロ\n"_ba;
-        QTest::newRow("CRLF kept") << "[Setting]\r\nOpt=1\r\n"_ba << "[Setting]\r\nOpt=1\r\nTuka=ユーロ\r\n"_ba;
-        QTest::newRow("last of two rewritten") << "[Setting]\nTuka=a\nTuka=b\n"_ba << "[Setting]\nTuka=a\nTuka=ユーロ\n"_ba;
-        QTest::newRow("carried-over line") << "[Setting]\nTuka=a\\\nb\nOpt=1\n"_ba << "[Setting]\nTuka=ユーロ\nOpt=1\n"_ba;
-        QTest::newRow("mark kept") << "\xEF\xBB\xBF"_ba << "\xEF\xBB\xBF[Setting]\nTuka=ユーロ\n"_ba;
+        QTest::newRow("group added") << "[Other]\nx=1"_ba
+                                     << "[Other]\nx=1\n\n[Setting]\nTuka=ユーロ\n"_ba;
+        QTest::newRow("CRLF kept") << "[Setting]\r\nOpt=1\r\n"_ba
+                                   << "[Setting]\r\nOpt=1\r\nTuka=ユーロ\r\n"_ba;
+        QTest::newRow("last of two rewritten") << "[Setting]\nTuka=a\nTuka=b\n"_ba
+                                               << "[Setting]\nTuka=a\nTuka=ユーロ\n"_ba;
+        QTest::newRow("carried-over line") << "[Setting]\nTuka=a\\\nb\nOpt=1\n"_ba
+                                           << "[Setting]\nTuka=ユーロ\nOpt=1\n"_ba;
+        QTest::newRow("mark kept") << "\xEF\xBB\xBF"_ba
+                                   << "\xEF\xBB\xBF[Setting]\nTuka=ユーロ\n"_ba;
     }
     void changes()
     {
@@ -166,7 +172,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString();
         QTest::newRow("blanks around") << u"  a b  "_s;
         QTest::newRow("INI specials") << u"a=b;c,d\"e\\f"_s;
-        QTest::newRow("controls") << u"a\nb\tc\x01" "d\x7f"_s;
+        QTest::newRow("controls") << u"a\nb\tc\x01"
+                                     "d\x7f"_s;
         QTest::newRow("NUL then hex digit") << QString(QChar(0)) + u"1a"_s;
         QTest::newRow("@ forms") << u"@Rect(1 2 3 4)"_s;
         QTest::newRow("emoji") << u"💴"_s;

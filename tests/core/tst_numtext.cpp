@@ -204,18 +204,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("current");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("digit") << "7" << "12" << true;
-        QTest::newRow("first point") << "." << "12" << true;
-        QTest::newRow("second point") << "." << "1.2" << false;
-        QTest::newRow("letter") << "a" << "" << false;
-        QTest::newRow("minus") << "-" << "" << false;
-        QTest::newRow("space") << " " << "" << false;
-        QTest::newRow("backspace") << "\b" << "1.2" << true;
-        QTest::newRow("paste key") << "\x16" << "1.2" << true;
-        QTest::newRow("enter") << "\r" << "" << true;
-        QTest::newRow("no text (arrow keys)") << "" << "1" << true;
-        QTest::newRow("full-width digit as key") << "５" << "" << false;
-        QTest::newRow("kana") << "あ" << "" << false;
+        QTest::newRow("digit") << "7"
+                               << "12" << true;
+        QTest::newRow("first point") << "."
+                                     << "12" << true;
+        QTest::newRow("second point") << "."
+                                      << "1.2" << false;
+        QTest::newRow("letter") << "a"
+                                << "" << false;
+        QTest::newRow("minus") << "-"
+                               << "" << false;
+        QTest::newRow("space") << " "
+                               << "" << false;
+        QTest::newRow("backspace") << "\b"
+                                   << "1.2" << true;
+        QTest::newRow("paste key") << "\x16"
+                                   << "1.2" << true;
+        QTest::newRow("enter") << "\r"
+                               << "" << true;
+        QTest::newRow("no text (arrow keys)") << ""
+                                              << "1" << true;
+        QTest::newRow("full-width digit as key") << "５"
+                                                 << "" << false;
+        QTest::newRow("kana") << "あ"
+                              << "" << false;
     }
     void numericKeyFilter()
     {
@@ -230,14 +242,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("committed");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("full-width digits") << "１２．５" << "" << "12.5";
-        QTest::newRow("second full-width point") << "．５" << "1.2" << "5";
-        QTest::newRow("kana dropped") << "あ１い" << "" << "1";
-        QTest::newRow("kanji dropped") << "円" << "3" << "";
-        QTest::newRow("points in one commit") << "1.2.3" << "" << "1.23";
-        QTest::newRow("ideographic full stop") << "。" << "1" << ".";
-        QTest::newRow("half-width full stop") << "｡" << "1" << ".";
-        QTest::newRow("full stop after a point") << "。" << "1.5" << "";
+        QTest::newRow("full-width digits") << "１２．５"
+                                           << ""
+                                           << "12.5";
+        QTest::newRow("second full-width point") << "．５"
+                                                 << "1.2"
+                                                 << "5";
+        QTest::newRow("kana dropped") << "あ１い"
+                                      << ""
+                                      << "1";
+        QTest::newRow("kanji dropped") << "円"
+                                       << "3"
+                                       << "";
+        QTest::newRow("points in one commit") << "1.2.3"
+                                              << ""
+                                              << "1.23";
+        QTest::newRow("ideographic full stop") << "。"
+                                               << "1"
+                                               << ".";
+        QTest::newRow("half-width full stop") << "｡"
+                                              << "1"
+                                              << ".";
+        QTest::newRow("full stop after a point") << "。"
+                                                 << "1.5"
+                                                 << "";
     }
     void inputMethodCommit()
     {

@@ -18,7 +18,7 @@ class TestSettings : public QObject
 
     static int mode(const QString &path)
     {
-        struct stat st {};
+        struct stat st = {};
         if (::stat(QFile::encodeName(path).constData(), &st) != 0)
             return -1;
         return int(st.st_mode & 0777);

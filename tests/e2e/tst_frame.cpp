@@ -13,10 +13,10 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTimer>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 class TestFrame : public QObject
@@ -50,7 +50,7 @@ class TestFrame : public QObject
     static bool againstTheRightOf(const QWidget *owner, const QWidget *w)
     {
         return w->frameGeometry().left() == owner->frameGeometry().right() + 1
-            && w->frameGeometry().top() == owner->frameGeometry().top();
+               && w->frameGeometry().top() == owner->frameGeometry().top();
     }
 
     static bool centredAcrossTheFrame(const QWidget *label, const QWidget *window)
@@ -63,8 +63,12 @@ class TestFrame : public QObject
         const QRect r = w->frameGeometry();
         return QStringLiteral("%1: frame %2,%3 %4x%5, client %6,%7")
             .arg(w->windowTitle())
-            .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
-            .arg(w->geometry().x()).arg(w->geometry().y());
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .arg(w->geometry().x())
+            .arg(w->geometry().y());
     }
 
 private Q_SLOTS:
@@ -108,8 +112,8 @@ private Q_SLOTS:
         main->sujinyu->trigger();
         Form7 *keypad = windows::existing<Form7>();
         QVERIFY(keypad && settled(keypad));
-        QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOf(main, keypad), qPrintable(describe(main) + " / " + describe(keypad)),
-                                  3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOf(main, keypad),
+                                  qPrintable(describe(main) + " / " + describe(keypad)), 3000);
         // Its prompt, made before the frame was known, is centred by the outer width.
         QTRY_VERIFY_WITH_TIMEOUT(centredAcrossTheFrame(keypad->Label1, keypad), 3000);
     }

@@ -14,12 +14,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QLocale>
-#include <QScrollBar>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -32,9 +32,9 @@ class TestTyping : public QObject
     // Real key events, from the X server (xdotool key, one name per key), then handled.
     static bool press(const QStringList &keyNames)
     {
-        if (QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                                                                    QStringLiteral("20")}
-                                                           + keyNames)
+        if (QProcess::execute(QStringLiteral("xdotool"),
+                              QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")}
+                                  + keyNames)
             != 0)
             return false;
         QTest::qWait(150);
@@ -104,15 +104,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("amount Alt+A") << "amount" << "1.5" << "alt+a" << "1.5";
-        QTest::newRow("amount Alt+Shift+B") << "amount" << "1.5" << "alt+shift+b" << "1.5";
-        QTest::newRow("amount Super+A") << "amount" << "1.5" << "super+a" << "1.5";
-        QTest::newRow("amount Alt+.") << "amount" << "1.5" << "alt+period" << "1.5";
-        QTest::newRow("amount Alt+-") << "amount" << "1.5" << "alt+minus" << "1.5";
-        QTest::newRow("amount Alt+digit is a digit") << "amount" << "1.5" << "alt+2" << "1.52";
-        QTest::newRow("amount Ctrl+A selects") << "amount" << "1.5" << "ctrl+a 7" << "7";
-        QTest::newRow("rate Alt+A") << "rate" << "110" << "alt+a" << "110";
-        QTest::newRow("place Alt+7") << "place" << "3" << "alt+7" << "3";
+        QTest::newRow("amount Alt+A") << "amount"
+                                      << "1.5"
+                                      << "alt+a"
+                                      << "1.5";
+        QTest::newRow("amount Alt+Shift+B") << "amount"
+                                            << "1.5"
+                                            << "alt+shift+b"
+                                            << "1.5";
+        QTest::newRow("amount Super+A") << "amount"
+                                        << "1.5"
+                                        << "super+a"
+                                        << "1.5";
+        QTest::newRow("amount Alt+.") << "amount"
+                                      << "1.5"
+                                      << "alt+period"
+                                      << "1.5";
+        QTest::newRow("amount Alt+-") << "amount"
+                                      << "1.5"
+                                      << "alt+minus"
+                                      << "1.5";
+        QTest::newRow("amount Alt+digit is a digit") << "amount"
+                                                     << "1.5"
+                                                     << "alt+2"
+                                                     << "1.52";
+        QTest::newRow("amount Ctrl+A selects") << "amount"
+                                               << "1.5"
+                                               << "ctrl+a 7"
+                                               << "7";
+        QTest::newRow("rate Alt+A") << "rate"
+                                    << "110"
+                                    << "alt+a"
+                                    << "110";
+        QTest::newRow("place Alt+7") << "place"
+                                     << "3"
+                                     << "alt+7"
+                                     << "3";
     }
     void modifiedKeys()
     {
@@ -150,7 +177,8 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(layout(QStringLiteral("de")));
         w->Text1->setFocus();
-        QVERIFY(press({QStringLiteral("KP_1"), QStringLiteral("KP_2"), QStringLiteral("KP_Separator"), QStringLiteral("KP_5")}));
+        QVERIFY(press(
+            {QStringLiteral("KP_1"), QStringLiteral("KP_2"), QStringLiteral("KP_Separator"), QStringLiteral("KP_5")}));
         QCOMPARE(w->Text1->text(), QStringLiteral("12.5"));
         QVERIFY(press({QStringLiteral("KP_Separator")})); // a second point is dropped
         QCOMPARE(w->Text1->text(), QStringLiteral("12.5"));
@@ -190,7 +218,8 @@ private Q_SLOTS:
         Form1 *w = windows::get<Form1>();
         QVERIFY(QTest::qWaitForWindowExposed(w) && active(w));
         // "相場を設定してください。" runs its own loop: its OK comes from outside.
-        QVERIFY(QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1.2; xdotool key Return")}));
+        QVERIFY(QProcess::startDetached(QStringLiteral("sh"),
+                                        {QStringLiteral("-c"), QStringLiteral("sleep 1.2; xdotool key Return")}));
         QVERIFY(press({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Return")}));
         Form2 *r = windows::get<Form2>();
         QVERIFY(QTest::qWaitForWindowExposed(r) && active(r));
@@ -220,7 +249,8 @@ private Q_SLOTS:
         QWidget *opener = w;
         // A modal box runs its own loop: the key that closes it comes from outside.
         const auto closeBoxSoon = [] {
-            return QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.8; xdotool key Escape")});
+            return QProcess::startDetached(QStringLiteral("sh"),
+                                           {QStringLiteral("-c"), QStringLiteral("sleep 0.8; xdotool key Escape")});
         };
         if (what == "version" || what == "unit") {
             QVERIFY(closeBoxSoon());
@@ -235,7 +265,8 @@ private Q_SLOTS:
             opener = windows::get<Form2>();
             QVERIFY(QTest::qWaitForWindowExposed(opener) && active(opener));
             QVERIFY(press({QStringLiteral("alt+s")}));
-            QVERIFY(QTest::qWaitFor([] { return windows::existing<Form5>() && windows::existing<Form5>()->isActiveWindow(); }, 3000));
+            QVERIFY(QTest::qWaitFor(
+                [] { return windows::existing<Form5>() && windows::existing<Form5>()->isActiveWindow(); }, 3000));
             QTest::qWait(300);
             QVERIFY(press({QStringLiteral("alt+s")}));
         }
@@ -248,7 +279,8 @@ private Q_SLOTS:
             QVERIFY(!settings::read(keys::Jikoku).isEmpty());
         } else {
             QVERIFY(press({QStringLiteral("ctrl+s")}));
-            QVERIFY(QTest::qWaitFor([] { return windows::existing<Form7>() && windows::existing<Form7>()->isVisible(); }, 3000));
+            QVERIFY(QTest::qWaitFor(
+                [] { return windows::existing<Form7>() && windows::existing<Form7>()->isVisible(); }, 3000));
         }
     }
 
@@ -261,13 +293,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("caret");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("100.5, Home Delete 2") << "100.5" << "Home Delete 2" << "200.5" << 1 << "200.5";
-        QTest::newRow("105, Home Right BackSpace 2") << "105" << "Home Right BackSpace 2" << "205" << 1 << "205";
-        QTest::newRow("0.5, Home Delete") << "0.5" << "Home Delete" << ".5" << 0 << "0.5";
-        QTest::newRow("110, End period") << "110" << "End period" << "110." << 4 << "110";
-        QTest::newRow("110, Home 0") << "110" << "Home 0" << "0110" << 1 << "110";
-        QTest::newRow("110.5, End 5 5") << "110.5" << "End 5 5" << "110.56" << 6 << "110.56";
-        QTest::newRow("110, Home Right 2: over the ceiling") << "110" << "Home Right 2" << "" << 0 << "";
+        QTest::newRow("100.5, Home Delete 2") << "100.5"
+                                              << "Home Delete 2"
+                                              << "200.5" << 1 << "200.5";
+        QTest::newRow("105, Home Right BackSpace 2") << "105"
+                                                     << "Home Right BackSpace 2"
+                                                     << "205" << 1 << "205";
+        QTest::newRow("0.5, Home Delete") << "0.5"
+                                          << "Home Delete"
+                                          << ".5" << 0 << "0.5";
+        QTest::newRow("110, End period") << "110"
+                                         << "End period"
+                                         << "110." << 4 << "110";
+        QTest::newRow("110, Home 0") << "110"
+                                     << "Home 0"
+                                     << "0110" << 1 << "110";
+        QTest::newRow("110.5, End 5 5") << "110.5"
+                                        << "End 5 5"
+                                        << "110.56" << 6 << "110.56";
+        QTest::newRow("110, Home Right 2: over the ceiling") << "110"
+                                                             << "Home Right 2"
+                                                             << "" << 0 << "";
     }
     void editingTheRate()
     {
@@ -289,7 +335,8 @@ private Q_SLOTS:
         QCOMPARE(r->Text1->cursorPosition(), caret);
         QVERIFY(press({QStringLiteral("Return")}));
         QCOMPARE(settings::read(keys::Ensoba), saved);
-        QCOMPARE(windows::get<Form1>()->Label6->text(), QStringLiteral("現在の相場は1ドル=") + saved + QStringLiteral("円です。"));
+        QCOMPARE(windows::get<Form1>()->Label6->text(),
+                 QStringLiteral("現在の相場は1ドル=") + saved + QStringLiteral("円です。"));
     }
 
     // Ctrl+Z takes back what the slider wrote into the box.
@@ -313,8 +360,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("rate");
-        QTest::newRow("de_DE") << "de_DE" << "1234.56" << "110.5";
-        QTest::newRow("ja_JP") << "ja_JP" << "123456" << ""; // 1105: over the ceiling, told and emptied
+        QTest::newRow("de_DE") << "de_DE"
+                               << "1234.56"
+                               << "110.5";
+        QTest::newRow("ja_JP") << "ja_JP"
+                               << "123456"
+                               << ""; // 1105: over the ceiling, told and emptied
     }
     void decimalComma()
     {
@@ -359,12 +410,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("slider"); // rate or place
         QTest::addColumn<QString>("keys");
         QTest::addColumn<int>("expected");
-        QTest::newRow("rate Shift+Right") << "rate" << "shift+Right" << 11001;
-        QTest::newRow("rate Ctrl+Right") << "rate" << "ctrl+Right" << 11001;
-        QTest::newRow("rate Shift+Left") << "rate" << "shift+Left" << 10999;
-        QTest::newRow("rate Ctrl+Up") << "rate" << "ctrl+Up" << 10999;
-        QTest::newRow("place Shift+Right") << "place" << "shift+Right" << 4;
-        QTest::newRow("place Ctrl+Left") << "place" << "ctrl+Left" << 2;
+        QTest::newRow("rate Shift+Right") << "rate"
+                                          << "shift+Right" << 11001;
+        QTest::newRow("rate Ctrl+Right") << "rate"
+                                         << "ctrl+Right" << 11001;
+        QTest::newRow("rate Shift+Left") << "rate"
+                                         << "shift+Left" << 10999;
+        QTest::newRow("rate Ctrl+Up") << "rate"
+                                      << "ctrl+Up" << 10999;
+        QTest::newRow("place Shift+Right") << "place"
+                                           << "shift+Right" << 4;
+        QTest::newRow("place Ctrl+Left") << "place"
+                                         << "ctrl+Left" << 2;
     }
     void modifiedArrowsOnTheSliders()
     {
@@ -411,9 +468,9 @@ private Q_SLOTS:
         if (how == "middle") {
             QVERIFY(xclip(QStringLiteral("primary"), text));
             const QPoint at = r->Text1->mapToGlobal(r->Text1->rect().center());
-            QVERIFY(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                                  QString::number(at.y()), QStringLiteral("click"),
-                                                                  QStringLiteral("2")})
+            QVERIFY(QProcess::execute(QStringLiteral("xdotool"),
+                                      {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                       QStringLiteral("click"), QStringLiteral("2")})
                     == 0);
             QTest::qWait(200);
         } else {
@@ -431,9 +488,9 @@ private Q_SLOTS:
         setDesktop(nullptr); // the real boxes, answered by real keys
         Form1 *w = calculator();
         QVERIFY(w);
-        QVERIFY(QProcess::startDetached(QStringLiteral("sh"),
-                                        {QStringLiteral("-c"), QStringLiteral("sleep 0.8; xdotool key ctrl+a 1 2 3 Return; "
-                                                                              "sleep 0.8; xdotool key Return")}));
+        QVERIFY(QProcess::startDetached(
+            QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.8; xdotool key ctrl+a 1 2 3 Return; "
+                                                                        "sleep 0.8; xdotool key Return")}));
         w->tanni->trigger();
         QVERIFY(QTest::qWaitFor([w] { return w->isActiveWindow(); }, 3000));
         w->Text1->clear();

@@ -28,12 +28,13 @@ private Q_SLOTS:
         m_listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         QVERIFY(m_listener >= 0);
         m_display = QByteArray::number(20000 + ::getpid() % 20000);
-        sockaddr_un addr {};
+        sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         const QByteArray name = "/tmp/.X11-unix/X" + m_display;
         std::memcpy(addr.sun_path + 1, name.constData(), size_t(name.size()));
         QCOMPARE(::bind(m_listener, reinterpret_cast<sockaddr *>(&addr),
-                        socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())), 0);
+                        socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+                 0);
         QCOMPARE(::listen(m_listener, 4), 0);
     }
     void cleanupTestCase() { ::close(m_listener); }
@@ -45,18 +46,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("chosen");
         QTest::addColumn<QByteArray>("platform");
         QTest::newRow("X session") << QByteArray() << QByteArray(":N") << QByteArray() << QByteArray();
-        QTest::newRow("Wayland with XWayland") << QByteArray("wayland-0") << QByteArray(":N") << QByteArray()
-                                               << QByteArray("xcb");
-        QTest::newRow("screen number too") << QByteArray("wayland-0") << QByteArray("unix:N.0") << QByteArray()
-                                           << QByteArray("xcb");
+        QTest::newRow("Wayland with XWayland")
+            << QByteArray("wayland-0") << QByteArray(":N") << QByteArray() << QByteArray("xcb");
+        QTest::newRow("screen number too")
+            << QByteArray("wayland-0") << QByteArray("unix:N.0") << QByteArray() << QByteArray("xcb");
         QTest::newRow("Wayland, X display that does not answer")
             << QByteArray("wayland-0") << QByteArray(":N9") << QByteArray() << QByteArray("wayland");
-        QTest::newRow("Wayland, no DISPLAY") << QByteArray("wayland-0") << QByteArray() << QByteArray()
-                                             << QByteArray("wayland");
-        QTest::newRow("Wayland, remote DISPLAY") << QByteArray("wayland-0") << QByteArray("otherhost:N")
-                                                 << QByteArray() << QByteArray("wayland");
-        QTest::newRow("the user's choice stands") << QByteArray("wayland-0") << QByteArray(":N")
-                                                  << QByteArray("wayland") << QByteArray();
+        QTest::newRow("Wayland, no DISPLAY")
+            << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArray("wayland");
+        QTest::newRow("Wayland, remote DISPLAY")
+            << QByteArray("wayland-0") << QByteArray("otherhost:N") << QByteArray() << QByteArray("wayland");
+        QTest::newRow("the user's choice stands")
+            << QByteArray("wayland-0") << QByteArray(":N") << QByteArray("wayland") << QByteArray();
     }
     void preferredPlatform()
     {

@@ -32,10 +32,16 @@ private Q_SLOTS:
         int byFirst = 0;
         int bySecond = 0;
         auto first = std::make_unique<QObject>();
-        windows::makeWith<Probe>(first.get(), [&byFirst] { ++byFirst; return new Probe; });
+        windows::makeWith<Probe>(first.get(), [&byFirst] {
+            ++byFirst;
+            return new Probe;
+        });
         auto second = std::make_unique<QObject>();
         if (secondOwner)
-            windows::makeWith<Probe>(second.get(), [&bySecond] { ++bySecond; return new Probe; });
+            windows::makeWith<Probe>(second.get(), [&bySecond] {
+                ++bySecond;
+                return new Probe;
+            });
         delete windows::get<Probe>();
         QCOMPARE(secondOwner ? bySecond : byFirst, 1);
 

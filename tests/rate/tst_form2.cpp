@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTest>
 
 class TestForm2 : public QObject
@@ -90,10 +90,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("slider");
-        QTest::newRow("rounded to hundredths") << "110.555" << "110.56" << 11056;
-        QTest::newRow("point stays while typing") << "110." << "110." << 11000;
-        QTest::newRow("whole") << "98" << "98" << 9800;
-        QTest::newRow("ceiling itself") << "320" << "320" << 32000;
+        QTest::newRow("rounded to hundredths") << "110.555"
+                                               << "110.56" << 11056;
+        QTest::newRow("point stays while typing") << "110."
+                                                  << "110." << 11000;
+        QTest::newRow("whole") << "98"
+                               << "98" << 9800;
+        QTest::newRow("ceiling itself") << "320"
+                                        << "320" << 32000;
     }
     void typing()
     {
@@ -154,10 +158,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("indicator");
-        QTest::newRow("up") << "112" << "1.44円の円安ドル高";
-        QTest::newRow("down") << "109.5" << "1.06円の円高ドル安";
-        QTest::newRow("same") << "110.56" << "変動なし";
-        QTest::newRow("zero") << "0.00" << "110.56円の円高ドル安";
+        QTest::newRow("up") << "112"
+                            << "1.44円の円安ドル高";
+        QTest::newRow("down") << "109.5"
+                              << "1.06円の円高ドル安";
+        QTest::newRow("same") << "110.56"
+                              << "変動なし";
+        QTest::newRow("zero") << "0.00"
+                              << "110.56円の円高ドル安";
     }
     void indicator()
     {
@@ -233,10 +241,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("tabs");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("rateLine");
-        QTest::newRow("in the box: OK") << 0 << "115" << "現在の相場は1ドル=115円です。";
-        QTest::newRow("on OK") << 1 << "115" << "現在の相場は1ドル=115円です。";
-        QTest::newRow("on Cancel") << 2 << "110.56" << "現在の相場は1ドル=110.56円です。";
-        QTest::newRow("on the slider: OK") << 3 << "115" << "現在の相場は1ドル=115円です。";
+        QTest::newRow("in the box: OK") << 0 << "115"
+                                        << "現在の相場は1ドル=115円です。";
+        QTest::newRow("on OK") << 1 << "115"
+                               << "現在の相場は1ドル=115円です。";
+        QTest::newRow("on Cancel") << 2 << "110.56"
+                                   << "現在の相場は1ドル=110.56円です。";
+        QTest::newRow("on the slider: OK") << 3 << "115"
+                                           << "現在の相場は1ドル=115円です。";
     }
     void enterAfterTab()
     {
@@ -303,8 +315,8 @@ private Q_SLOTS:
         plain.setRange(0, 32000);
         plain.setValue(11000);
         const auto wheel = [](QWidget *target) {
-            QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent e(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &e);
         };
         wheel(w->HScroll1);
@@ -357,21 +369,66 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("typed 0110") << "typed" << "0110" << "0110" << "110";
-        QTest::newRow("typed 00.5") << "typed" << "00.5" << "00.5" << "0.5";
-        QTest::newRow("typed 001") << "typed" << "001" << "001" << "1";
-        QTest::newRow("typed 110.") << "typed" << "110." << "110." << "110";
-        QTest::newRow("typed 110.0") << "typed" << "110.0" << "110.0" << "110";
-        QTest::newRow("typed 110.50") << "typed" << "110.50" << "110.50" << "110.5";
-        QTest::newRow("typed 320.00") << "typed" << "320.00" << "320.00" << "320";
-        QTest::newRow("typed 110.555") << "typed" << "110.555" << "110.56" << "110.56";
-        QTest::newRow("pasted 0110") << "pasted" << "0110" << "0110" << "110";
-        QTest::newRow("pasted blanks") << "pasted" << " 115 " << " 115 " << "115";
-        QTest::newRow("pasted exponent") << "pasted" << "1.2E2" << "1.2E2" << "120";
-        QTest::newRow("recalled 110.") << "recalled" << "110." << "110" << "110";
-        QTest::newRow("recalled 0110") << "recalled" << "0110" << "110" << "110";
-        QTest::newRow("recalled 110.5") << "recalled" << "110.5" << "110.5" << "110.5";
-        QTest::newRow("recalled 110.50") << "recalled" << "110.50" << "110.5" << "110.5";
+        QTest::newRow("typed 0110") << "typed"
+                                    << "0110"
+                                    << "0110"
+                                    << "110";
+        QTest::newRow("typed 00.5") << "typed"
+                                    << "00.5"
+                                    << "00.5"
+                                    << "0.5";
+        QTest::newRow("typed 001") << "typed"
+                                   << "001"
+                                   << "001"
+                                   << "1";
+        QTest::newRow("typed 110.") << "typed"
+                                    << "110."
+                                    << "110."
+                                    << "110";
+        QTest::newRow("typed 110.0") << "typed"
+                                     << "110.0"
+                                     << "110.0"
+                                     << "110";
+        QTest::newRow("typed 110.50") << "typed"
+                                      << "110.50"
+                                      << "110.50"
+                                      << "110.5";
+        QTest::newRow("typed 320.00") << "typed"
+                                      << "320.00"
+                                      << "320.00"
+                                      << "320";
+        QTest::newRow("typed 110.555") << "typed"
+                                       << "110.555"
+                                       << "110.56"
+                                       << "110.56";
+        QTest::newRow("pasted 0110") << "pasted"
+                                     << "0110"
+                                     << "0110"
+                                     << "110";
+        QTest::newRow("pasted blanks") << "pasted"
+                                       << " 115 "
+                                       << " 115 "
+                                       << "115";
+        QTest::newRow("pasted exponent") << "pasted"
+                                         << "1.2E2"
+                                         << "1.2E2"
+                                         << "120";
+        QTest::newRow("recalled 110.") << "recalled"
+                                       << "110."
+                                       << "110"
+                                       << "110";
+        QTest::newRow("recalled 0110") << "recalled"
+                                       << "0110"
+                                       << "110"
+                                       << "110";
+        QTest::newRow("recalled 110.5") << "recalled"
+                                        << "110.5"
+                                        << "110.5"
+                                        << "110.5";
+        QTest::newRow("recalled 110.50") << "recalled"
+                                         << "110.50"
+                                         << "110.5"
+                                         << "110.5";
     }
     void rewrittenBySlider()
     {
@@ -398,7 +455,8 @@ private Q_SLOTS:
         QCOMPARE(f.desktop.beeps, 0);
         w->Command1->click();
         QCOMPARE(settings::read(keys::Ensoba), saved);
-        QCOMPARE(windows::get<Form1>()->Label6->text(), QStringLiteral("現在の相場は1ドル=") + saved + QStringLiteral("円です。"));
+        QCOMPARE(windows::get<Form1>()->Label6->text(),
+                 QStringLiteral("現在の相場は1ドル=") + saved + QStringLiteral("円です。"));
     }
 
     // A typed change the box refuses (over the ceiling: told, emptied) leaves

@@ -90,18 +90,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("up");
         QTest::addColumn<QString>("after"); // "beep" when refused
-        QTest::newRow("110 - 0.5") << "110" << "0.5" << false << "109.5";
-        QTest::newRow("110 + 0.5") << "110" << "0.5" << true << "110.5";
-        QTest::newRow("319.9 + 0.5") << "319.9" << "0.5" << true << "beep";
-        QTest::newRow("319.9 + 0.1") << "319.9" << "0.1" << true << "320";
-        QTest::newRow("0.2 - 0.5") << "0.2" << "0.5" << false << "beep";
-        QTest::newRow("319.7 + 0.3") << "319.7" << "0.3" << true << "320";
-        QTest::newRow("0.7 - 0.7") << "0.7" << "0.7" << false << "0";
-        QTest::newRow("110 + 0.005 stays") << "110" << "0.005" << true << "110";
-        QTest::newRow("110.01 + 0.005 to even") << "110.01" << "0.005" << true << "110.02";
-        QTest::newRow("lone point") << "110" << "." << true << "beep";
-        QTest::newRow("huge step") << "110" << "1e300" << true << "beep";
-        QTest::newRow("whole yen") << "100" << "20" << false << "80";
+        QTest::newRow("110 - 0.5") << "110"
+                                   << "0.5" << false << "109.5";
+        QTest::newRow("110 + 0.5") << "110"
+                                   << "0.5" << true << "110.5";
+        QTest::newRow("319.9 + 0.5") << "319.9"
+                                     << "0.5" << true << "beep";
+        QTest::newRow("319.9 + 0.1") << "319.9"
+                                     << "0.1" << true << "320";
+        QTest::newRow("0.2 - 0.5") << "0.2"
+                                   << "0.5" << false << "beep";
+        QTest::newRow("319.7 + 0.3") << "319.7"
+                                     << "0.3" << true << "320";
+        QTest::newRow("0.7 - 0.7") << "0.7"
+                                   << "0.7" << false << "0";
+        QTest::newRow("110 + 0.005 stays") << "110"
+                                           << "0.005" << true << "110";
+        QTest::newRow("110.01 + 0.005 to even") << "110.01"
+                                                << "0.005" << true << "110.02";
+        QTest::newRow("lone point") << "110"
+                                    << "." << true << "beep";
+        QTest::newRow("huge step") << "110"
+                                   << "1e300" << true << "beep";
+        QTest::newRow("whole yen") << "100"
+                                   << "20" << false << "80";
     }
     void panelSteps()
     {
@@ -193,8 +205,7 @@ private Q_SLOTS:
         w->Check1->setChecked(true);
         Form5 *p = windows::existing<Form5>();
         QCOMPARE(p->frameGeometry().top(), w->frameGeometry().top());
-        QCOMPARE(p->frameGeometry().left(),
-                 w->frameGeometry().left() + p->width() + screen::toPx(1650));
+        QCOMPARE(p->frameGeometry().left(), w->frameGeometry().left() + p->width() + screen::toPx(1650));
         // It does not follow the rate window afterwards.
         const QPoint placed = p->pos();
         w->move(w->pos() + QPoint(40, 40));

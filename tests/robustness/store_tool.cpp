@@ -22,7 +22,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     settings::useUserFolder();
-    settings::setKeptAsideHandler([](const QString &kept) { QTextStream(stderr) << "kept aside: " << kept << Qt::endl; });
+    settings::setKeptAsideHandler(
+        [](const QString &kept) { QTextStream(stderr) << "kept aside: " << kept << Qt::endl; });
     const QStringList args = app.arguments().mid(1);
     QTextStream out(stdout);
     // KEY is a name of the key table.

@@ -29,7 +29,7 @@ class TestDisk : public QObject
 
     static int mode(const QString &path)
     {
-        struct stat st {};
+        struct stat st = {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
     }
 

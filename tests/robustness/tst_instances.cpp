@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(raw.value(QStringLiteral("Setting/Tp")).toString(), QString::number(count - 1));
         QCOMPARE(raw.value(QStringLiteral("Setting/Sshitei")).toString(), QStringLiteral("100"));
         QCOMPARE(raw.value(QStringLiteral("Setting/Tuka")).toString(), QStringLiteral("a,b"));
-        struct stat st {};
+        struct stat st = {};
         QCOMPARE(::stat(QFile::encodeName(conf()).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
         // No temporary files left beside the store; the lock file stays, and

@@ -88,8 +88,8 @@ class TestOddStore : public QObject
         {
             for (QPushButton *b : k->Command1)
                 b->click();
-            for (QPushButton *b : {k->Command5, k->Command4, k->Command3, k->Command1[3], k->Command2,
-                                   k->Command6, k->Command2, k->Command7})
+            for (QPushButton *b : {k->Command5, k->Command4, k->Command3, k->Command1[3], k->Command2, k->Command6,
+                                   k->Command2, k->Command7})
                 b->click();
         }
         w->help->trigger();
@@ -99,8 +99,7 @@ class TestOddStore : public QObject
         QTest::mousePress(w->centralWidget(), Qt::RightButton, {}, QPoint(2, w->centralWidget()->height() - 2));
         w->onTimer1Timer();
         w->sobahen->trigger();
-        if (Form2 *again = windows::existing<Form2>())
-        {
+        if (Form2 *again = windows::existing<Form2>()) {
             if (again->Command2->isEnabled())
                 again->Command2->click();
             else
@@ -116,21 +115,22 @@ private Q_SLOTS:
     void damagedStore_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("unquoted commas") << QByteArray("[Setting]\nEnsoba=1,5\nTuka=a,b\nOpt=1,0\nSshitei=10,100\nTp=1,2\nM0=1,2\n");
-        QTest::newRow("@Variant values")
-            << QByteArray("[Setting]\nEnsoba=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x6QPoint\\0\\0\\0\\0\\x1\\0\\0\\0\\x2)\n"
-                          "Tuka=@ByteArray(abc)\nTp=@Rect(1 2 3 4)\nOpt=@Variant(garbage\nText1=@Point(1 2)\n");
-        QTest::newRow("huge values")
-            << QByteArray("[Setting]\nEnsoba=1e308\nTp=3e38\nLf=-3e38\nText1=1e308\nText2=-1e308\nSshitei=1e308\n"
-                          "Jidokin=1\nM0=1e308\nOpt=99999999999\n");
+        QTest::newRow("unquoted commas") << QByteArray(
+            "[Setting]\nEnsoba=1,5\nTuka=a,b\nOpt=1,0\nSshitei=10,100\nTp=1,2\nM0=1,2\n");
+        QTest::newRow("@Variant values") << QByteArray(
+            "[Setting]\nEnsoba=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x6QPoint\\0\\0\\0\\0\\x1\\0\\0\\0\\x2)\n"
+            "Tuka=@ByteArray(abc)\nTp=@Rect(1 2 3 4)\nOpt=@Variant(garbage\nText1=@Point(1 2)\n");
+        QTest::newRow("huge values") << QByteArray(
+            "[Setting]\nEnsoba=1e308\nTp=3e38\nLf=-3e38\nText1=1e308\nText2=-1e308\nSshitei=1e308\n"
+            "Jidokin=1\nM0=1e308\nOpt=99999999999\n");
         // The sanitizer run asks for smaller values: its allocator makes each
         // multi-megabyte rewrite of the file take minutes.
         const int size = qEnvironmentVariableIntValue("KIBORA_BIG_VALUE_BYTES") > 0
                              ? qEnvironmentVariableIntValue("KIBORA_BIG_VALUE_BYTES")
                              : 1 << 20;
-        QByteArray big = "[Setting]\nTuka=" + QString(size / 3, QChar(0x30C9)).toUtf8() + "\nText1="
-                         + QByteArray(size, '7') + "\nText2=" + QByteArray(size, '8') + "\nEnsoba="
-                         + QByteArray(size, '1') + "\nJidokin=1\nM1=" + QByteArray(size, '5') + "\n";
+        QByteArray big = "[Setting]\nTuka=" + QString(size / 3, QChar(0x30C9)).toUtf8()
+                         + "\nText1=" + QByteArray(size, '7') + "\nText2=" + QByteArray(size, '8')
+                         + "\nEnsoba=" + QByteArray(size, '1') + "\nJidokin=1\nM1=" + QByteArray(size, '5') + "\n";
         // Over the store's bound (but in the sanitizer run): kept aside like bytes that are not text.
         QTest::newRow("1 MB values") << big;
         QTest::newRow("invalid UTF-8") << QByteArray("[Setting]\nTuka=\xff\xfe\xc3\nEnsoba=\xc3(\nJikoku=\x80\x80\n");

@@ -15,8 +15,8 @@
 #include <QSysInfo>
 #include <QTest>
 
-#include <memory>
 #include <dirent.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -40,7 +40,7 @@ class TestStorePlaces : public QObject
 
     static struct stat lstatOf(const QString &p)
     {
-        struct stat st {};
+        struct stat st = {};
         ::lstat(name(p).constData(), &st);
         return st;
     }
@@ -89,9 +89,10 @@ class TestStorePlaces : public QObject
         QElapsedTimer t;
         t.start();
         if (asNobody)
-            p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                           QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)}
-                                                   + args);
+            p.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)}
+                        + args);
         else
             p.start(QStringLiteral(STORE_TOOL), args);
         Run r;
@@ -136,18 +137,20 @@ class TestStorePlaces : public QObject
     {
         QStringList all;
         const QDir d(folder);
-        for (const QString &entry : d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        for (const QString &entry :
+             d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             const QString p = d.filePath(entry);
             const struct stat st = lstatOf(p);
-            all << QStringLiteral("%1 %2:%3 %4 %5").arg(entry).arg(st.st_uid).arg(st.st_gid).arg(st.st_mode, 0, 8)
+            all << QStringLiteral("%1 %2:%3 %4 %5")
+                       .arg(entry)
+                       .arg(st.st_uid)
+                       .arg(st.st_gid)
+                       .arg(st.st_mode, 0, 8)
                        .arg(QString::fromLatin1(bytes(p).toHex().left(64)));
         }
         return all;
     }
-    static void own(const QString &p, uid_t uid)
-    {
-        QVERIFY(::lchown(name(p).constData(), uid, gid_t(uid)) == 0);
-    }
+    static void own(const QString &p, uid_t uid) { QVERIFY(::lchown(name(p).constData(), uid, gid_t(uid)) == 0); }
     // A started helper that stops with the test.
     struct Started {
         std::unique_ptr<QProcess> p = std::make_unique<QProcess>();
@@ -161,8 +164,10 @@ class TestStorePlaces : public QObject
     };
     static bool startAs(Started *s, uid_t uid, const QStringList &args)
     {
-        s->p->start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
-                                                           QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)} + args);
+        s->p->start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                                QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)}
+                        + args);
         return s->p->waitForReadyRead(10000);
     }
 
@@ -268,15 +273,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("outcome"); // "fails at once", "waits, fails", "saves at once"
-        QTest::newRow("lock is a folder") << "folder" << "fails at once";
-        QTest::newRow("lock is a dangling symlink") << "dangling" << "fails at once";
-        QTest::newRow("lock is a symlink loop") << "loop" << "fails at once";
-        QTest::newRow("lock is a FIFO") << "fifo" << "fails at once";
-        QTest::newRow("lock of another host") << "host" << "saves at once";
-        QTest::newRow("lock naming a dead copy") << "dead" << "saves at once";
-        QTest::newRow("empty lock file") << "empty" << "saves at once";
-        QTest::newRow("garbage lock file") << "garbage" << "saves at once";
-        QTest::newRow("owner stopped while holding it") << "stopped" << "waits, fails";
+        QTest::newRow("lock is a folder") << "folder"
+                                          << "fails at once";
+        QTest::newRow("lock is a dangling symlink") << "dangling"
+                                                    << "fails at once";
+        QTest::newRow("lock is a symlink loop") << "loop"
+                                                << "fails at once";
+        QTest::newRow("lock is a FIFO") << "fifo"
+                                        << "fails at once";
+        QTest::newRow("lock of another host") << "host"
+                                              << "saves at once";
+        QTest::newRow("lock naming a dead copy") << "dead"
+                                                 << "saves at once";
+        QTest::newRow("empty lock file") << "empty"
+                                         << "saves at once";
+        QTest::newRow("garbage lock file") << "garbage"
+                                           << "saves at once";
+        QTest::newRow("owner stopped while holding it") << "stopped"
+                                                        << "waits, fails";
     }
     void stuckLock()
     {
@@ -491,7 +505,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         const QString text = QStringLiteral("[Setting]\nEnsoba=100\nTuka=ユーロ\n");
-        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE")
+                                       + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
         QTest::newRow("invalid UTF-8 line") << QByteArray("[Setting]\nEnsoba=100\nTuka=\xa5\xc9\xa5\xeb\n");
     }
     void storeThatIsNotText()
@@ -521,7 +536,8 @@ private Q_SLOTS:
         QTest::newRow("@Invalid") << QByteArray("M1=@Invalid()") << QStringLiteral("@Invalid()");
         QTest::newRow("@ByteArray") << QByteArray("M0=@ByteArray(abc)") << QStringLiteral("@ByteArray(abc)");
         QTest::newRow("@@") << QByteArray("M2=@@x") << QStringLiteral("@x");
-        QTest::newRow("@Variant") << QByteArray("M3=@Variant(\\0\\0\\0\\x7f)") << QStringLiteral("@Variant(\0\0\0\x7f)");
+        QTest::newRow("@Variant") << QByteArray("M3=@Variant(\\0\\0\\0\\x7f)")
+                                  << QStringLiteral("@Variant(\0\0\0\x7f)");
     }
     void atFormsStayText()
     {
@@ -561,7 +577,7 @@ private Q_SLOTS:
         QVERIFY(saved);
         QCOMPARE(read, QStringLiteral("ユーロ"));
         QCOMPARE(where, home + "/.config/Kibora/Kibora.conf");
-        struct stat st {};
+        struct stat st = {};
         QCOMPARE(::stat(where.constData(), &st), 0);
         // Nothing beside the home (no folder with U+FFFD in its name).
         QList<QByteArray> entries;
@@ -619,11 +635,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("xdg");
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("store"); // under the test folder; empty for none
-        QTest::newRow("absolute XDG_CONFIG_HOME") << "@/cfg" << "@/home" << "cfg/Kibora/Kibora.conf";
-        QTest::newRow("relative XDG_CONFIG_HOME") << "relcfg" << "@/home" << "home/.config/Kibora/Kibora.conf";
-        QTest::newRow("empty XDG_CONFIG_HOME") << "" << "@/home" << "home/.config/Kibora/Kibora.conf";
-        QTest::newRow("relative HOME") << "relcfg" << "relhome" << "";
-        QTest::newRow("no HOME") << "" << "" << "";
+        QTest::newRow("absolute XDG_CONFIG_HOME") << "@/cfg"
+                                                  << "@/home"
+                                                  << "cfg/Kibora/Kibora.conf";
+        QTest::newRow("relative XDG_CONFIG_HOME") << "relcfg"
+                                                  << "@/home"
+                                                  << "home/.config/Kibora/Kibora.conf";
+        QTest::newRow("empty XDG_CONFIG_HOME") << ""
+                                               << "@/home"
+                                               << "home/.config/Kibora/Kibora.conf";
+        QTest::newRow("relative HOME") << "relcfg"
+                                       << "relhome"
+                                       << "";
+        QTest::newRow("no HOME") << ""
+                                 << ""
+                                 << "";
     }
     void userFolder()
     {
@@ -633,7 +659,9 @@ private Q_SLOTS:
         const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
         const QByteArray oldHome = qgetenv("HOME");
         const QString oldCwd = QDir::currentPath();
-        const auto env = [this](const QString &v) { return QFile::encodeName(QString(v).replace(u'@', f.dir->path())); };
+        const auto env = [this](const QString &v) {
+            return QFile::encodeName(QString(v).replace(u'@', f.dir->path()));
+        };
         qputenv("XDG_CONFIG_HOME", env(xdg));
         qputenv("HOME", env(home));
         QVERIFY(QDir().mkpath(beside(QStringLiteral("cwd"))));
@@ -669,8 +697,10 @@ private Q_SLOTS:
         for (const bool nobody : {false, true}) {
             const char *who = nobody ? " (nobody)" : " (root)";
             QTest::newRow(qPrintable(QStringLiteral("store symlinked onto a root file") + who)) << "file" << nobody;
-            QTest::newRow(qPrintable(QStringLiteral("store folder symlinked to a root folder") + who)) << "folder" << nobody;
-            QTest::newRow(qPrintable(QStringLiteral("config home symlinked to a root folder") + who)) << "config" << nobody;
+            QTest::newRow(qPrintable(QStringLiteral("store folder symlinked to a root folder") + who))
+                << "folder" << nobody;
+            QTest::newRow(qPrintable(QStringLiteral("config home symlinked to a root folder") + who))
+                << "config" << nobody;
         }
     }
     void rootNeverWritesWhereAUserPoints()
@@ -695,12 +725,14 @@ private Q_SLOTS:
             own(config + QStringLiteral("/Kibora"), nobodyUid());
         }
         if (kind == "file")
-            QVERIFY(QFile::link(rootFolder + QStringLiteral("/passwd"), config + QStringLiteral("/Kibora/Kibora.conf")));
+            QVERIFY(
+                QFile::link(rootFolder + QStringLiteral("/passwd"), config + QStringLiteral("/Kibora/Kibora.conf")));
         if (kind == "folder") {
             QVERIFY(QDir(config + QStringLiteral("/Kibora")).removeRecursively());
             QVERIFY(QFile::link(rootFolder, config + QStringLiteral("/Kibora")));
         }
-        for (const QString &link : {config, config + QStringLiteral("/Kibora"), config + QStringLiteral("/Kibora/Kibora.conf")})
+        for (const QString &link :
+             {config, config + QStringLiteral("/Kibora"), config + QStringLiteral("/Kibora/Kibora.conf")})
             if (S_ISLNK(lstatOf(link).st_mode))
                 own(link, nobodyUid());
         const QStringList before = snapshot(rootFolder);
@@ -744,7 +776,9 @@ private Q_SLOTS:
         const QStringList before = snapshot(victimFolder);
 
         Started racer;
-        QVERIFY(startAs(&racer, attacker, {QStringLiteral("swap"), config + QStringLiteral("/Kibora"), config + QStringLiteral("/evil")}));
+        QVERIFY(
+            startAs(&racer, attacker,
+                    {QStringLiteral("swap"), config + QStringLiteral("/Kibora"), config + QStringLiteral("/evil")}));
         const int tries = rootSaves ? 300 : 60;
         int landed = 0;
         settings::useFolder(config);
@@ -796,8 +830,8 @@ private Q_SLOTS:
                 env.insert(QStringLiteral("XDG_CONFIG_HOME"), top);
             p.setProcessEnvironment(env);
             p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL), QStringLiteral("save"),
-                                                QStringLiteral("Opt"), QStringLiteral("0")});
+                                                QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL),
+                                                QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("0")});
             saved = p.waitForFinished(20000); // judged by the file, as above
         } else {
             settings::useFolder(config);

@@ -47,13 +47,13 @@ public:
 // so a comma-decimal run cannot pass by silently falling back to C.
 bool localeAsExpected();
 
-#define KIBORA_TEST_MAIN(TestClass)                                                                \
-    int main(int argc, char **argv)                                                                \
-    {                                                                                              \
-        QApplication app(argc, argv);                                                              \
-        if (!localeAsExpected())                                                                   \
-            return 1;                                                                              \
-        setUpApplication();                                                                        \
-        TestClass tc;                                                                              \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+#define KIBORA_TEST_MAIN(TestClass)                                                                                    \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        QApplication app(argc, argv);                                                                                  \
+        if (!localeAsExpected())                                                                                       \
+            return 1;                                                                                                  \
+        setUpApplication();                                                                                            \
+        TestClass tc;                                                                                                  \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
     }

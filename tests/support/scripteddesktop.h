@@ -24,7 +24,7 @@ public:
     QList<int> messageAnswers; // next answers; OK when none is left
     QList<Input> inputs;
     QStringList inputAnswers; // next answers; cancelled (empty) when none is left
-    bool hlpOpens = true; // the desktop has an application for kibora.hlp
+    bool hlpOpens = true;     // the desktop has an application for kibora.hlp
     QStringList askedTypes;
     int beeps = 0;
     QString clipboard;
