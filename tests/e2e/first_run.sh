@@ -63,7 +63,10 @@ grep -qx 'Ensoba=110.56' "$conf"
 grep -qx 'Tuka=ドル' "$conf"
 [ "$(stat -c %a "$conf")" = 600 ] || { echo "store is not private" >&2; exit 1; }
 # Nothing the user typed lands anywhere but the store, and nothing goes to the console.
-[ ! -s "$work/out.log" ] || { echo "the program printed:" >&2; cat "$work/out.log" >&2; exit 1; }
+# (Qt 6.8 itself says so when it moves a C locale to UTF-8: its words, not the program's.)
+said=$(grep -vE '^Detected locale "(C|POSIX)" with character encoding|^Qt depends on a UTF-8 locale, and has switched|^If this causes problems, reconfigure your locale|^for more information\.$' \
+  "$work/out.log" || true)
+[ -z "$said" ] || { echo "the program printed:" >&2; cat "$work/out.log" >&2; exit 1; }
 leaks=$(grep -rlE '98765|110\.56' "$work" --exclude=out.log | grep -vx "$conf" || true)
 [ -z "$leaks" ] || { echo "typed text found in: $leaks" >&2; exit 1; }
 # A kill -9 straight after OK loses nothing.
