@@ -22,8 +22,7 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("110.56"));
         settings::save(keys::Sshitei, QStringLiteral("100"));
         Form1 *w = Fixture::startPastTheRateWindow();
-        QBENCHMARK
-        {
+        QBENCHMARK {
             w->Text1->setText(QStringLiteral("10000"));
             w->Command1->click();
             w->Command2->click();
