@@ -14,6 +14,8 @@ wm_pid=
 trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/common.sh"
+wait_display
 
 if [ -n "$wm" ]; then
   command -v "$wm" >/dev/null || { echo "window manager $wm is not installed" >&2; exit 1; }
