@@ -25,6 +25,44 @@ show_windows() {
   done
 }
 
+# Sends signal $1 to the processes that follow and waits until they are gone
+# (up to 5 s each, then SIGKILL): one that saves as it ends (SIGTERM closes
+# the program gracefully) would otherwise still be writing while its folder is
+# removed. Only this shell's own children: a number whose process ended and
+# was reaped may be another process's by now.
+end_processes() {
+  local sig=$1 p ours=()
+  shift
+  for p in "$@"; do
+    [ -n "$p" ] && [ "$(parent_of "$p")" = "$$" ] && ours+=("$p")
+  done
+  for p in "${ours[@]}"; do kill -s "$sig" "$p" 2>/dev/null || true; done
+  for p in "${ours[@]}"; do
+    for _ in $(seq 100); do running "$p" || break; sleep 0.05; done
+    if running "$p"; then
+      kill -s KILL "$p" 2>/dev/null || true
+      wait "$p" 2>/dev/null || true # reaped at once, without the shell's "Killed" line
+    fi
+  done
+}
+
+# Whether process $1 still runs (an ended one not yet reaped does not).
+running() {
+  local stat fields
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  read -ra fields <<<"${stat##*) }"
+  [ "${fields[0]}" != Z ]
+}
+
+# The parent's number of process $1 (from /proc: a minimal root has no ps);
+# nothing when it is gone.
+parent_of() {
+  local stat fields
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  read -ra fields <<<"${stat##*) }"
+  echo "${fields[1]}"
+}
+
 # A visible window titled exactly $1.
 wait_window() {
   wait_search "window '$1'" --name "^$1\$"

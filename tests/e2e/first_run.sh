@@ -2,10 +2,16 @@
 # First run on a real X server: set a rate, convert, end with Ctrl+E, then read the store.
 set -euo pipefail
 kibora=$1
+if [ -z "${KIBORA_E2E_INNER:-}" ]; then
+  KIBORA_E2E_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
+fi
+
+. "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
 finish() {
   local status=$?
   [ "$status" -eq 0 ] || { echo "--- the program printed:" >&2; cat "$work/out.log" >&2 2>/dev/null || true; }
+  [ -z "${pid:-}" ] || end_processes KILL "$pid"
   rm -rf "$work"
 }
 trap finish EXIT
@@ -13,12 +19,6 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache X
 mkdir -p "$HOME"
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-if [ -z "${KIBORA_E2E_INNER:-}" ]; then
-  KIBORA_E2E_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
-fi
-
-. "$(dirname "$0")/common.sh"
 wait_display
 
 # Starts the program, types a rate into the rate window (titled $1) and accepts it.

@@ -10,14 +10,14 @@ fi
 if [ -z "${KIBORA_INNER:-}" ]; then
   KIBORA_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
+. "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=
+trap 'end_processes TERM "$pid"; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" "$work/bin" && chmod 700 "$XDG_RUNTIME_DIR"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/opened"\n' "$work" > "$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
-
-. "$(dirname "$0")/common.sh"
 wait_display
 
 PATH=$work/bin:$PATH "$kibora" & pid=$!

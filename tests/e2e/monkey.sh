@@ -15,7 +15,8 @@ if [ -z "${KIBORA_MONKEY_INNER:-}" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+pid=
+trap 'end_processes TERM "$pid"; rm -rf "$work"' EXIT
 . "$(dirname "$0")/common.sh"
 wait_display || exit 1
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
@@ -33,7 +34,6 @@ fail() {
   exit 1
 }
 
-pid=
 starts=0
 start() {
   "$kibora" >>"$work/out.log" 2>&1 &

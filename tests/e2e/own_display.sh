@@ -9,7 +9,7 @@ work=$(mktemp -d)
 pids=()
 finish() {
   local status=$?
-  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+  end_processes KILL "${pids[@]}"
   [ "$status" -eq 0 ] || tail -n 20 "$work"/*.log >&2 2>/dev/null || true
   rm -rf "$work"
 }

@@ -44,11 +44,12 @@ if [ -z "${KIBORA_SR_INNER:-}" ]; then
 fi
 
 work=$KIBORA_SR_WORK
+. "$(dirname "$0")/common.sh"
 log=$work/orca.log
 pids=()
 finish() {
   local status=$?
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  end_processes TERM "${pids[@]}"
   # The speech server Orca started for itself would outlive the run.
   local speech=$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid
   local server

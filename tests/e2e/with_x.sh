@@ -9,12 +9,12 @@ if [ -z "${KIBORA_X_INNER:-}" ]; then
   KIBORA_X_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" ${wm:+--wm "$wm"} "$@"
 fi
 
+. "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
 wm_pid=
-trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'end_processes TERM "$wm_pid"; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
-. "$(dirname "$0")/common.sh"
 wait_display
 
 if [ -n "$wm" ]; then
