@@ -10,9 +10,9 @@ kibora=$PWD/$build/calculator/kibora
 command -v import >/dev/null || { echo "needs imagemagick (import)" >&2; exit 1; }
 
 if [ -z "${KIBORA_SHOTS_INNER:-}" ]; then
-  KIBORA_SHOTS_INNER=1 xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96" bash "$0" "$@"
+  KIBORA_SHOTS_INNER=1 xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96 -noreset" bash "$0" "$@"
   KIBORA_SHOTS_INNER=1 QT_SCALE_FACTOR=2 KIBORA_SHOTS_DIR=docs/screenshots/2x \
-    xvfb-run -a -s "-screen 0 2400x1800x24 -dpi 96" bash "$0" "$@"
+    xvfb-run -a -s "-screen 0 2400x1800x24 -dpi 96 -noreset" bash "$0" "$@"
   exit 0
 fi
 

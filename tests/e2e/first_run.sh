@@ -3,7 +3,7 @@
 set -euo pipefail
 kibora=$1
 if [ -z "${KIBORA_E2E_INNER:-}" ]; then
-  KIBORA_E2E_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$@"
+  KIBORA_E2E_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96 -noreset" bash "$0" "$@"
 fi
 
 . "$(dirname "$0")/common.sh"

@@ -8,7 +8,7 @@ if [ -z "${KIBORA_INNER:-}" ]; then
   bash "$(dirname "$0")/no_display.sh" "$kibora"
 fi
 if [ -z "${KIBORA_INNER:-}" ]; then
-  KIBORA_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  KIBORA_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 . "$(dirname "$0")/common.sh"
 work=$(mktemp -d)

@@ -11,7 +11,7 @@ seed=${4:-${KIBORA_MONKEY_SEED:-$(( $(date +%s) % 100000 ))}}
 
 if [ -z "${KIBORA_MONKEY_INNER:-}" ]; then
   echo "monkey: seed $seed, $events events (replay: $0 $kibora $judge $events $seed)"
-  KIBORA_MONKEY_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" "$kibora" "$judge" "$events" "$seed"
+  KIBORA_MONKEY_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96 -noreset" bash "$0" "$kibora" "$judge" "$events" "$seed"
 fi
 
 work=$(mktemp -d)

@@ -35,7 +35,7 @@ if [ -z "${KIBORA_SR_INNER:-}" ]; then
     status=0
     KIBORA_SR_INNER=1 KIBORA_SR_WORK=$work XDG_RUNTIME_DIR=$work/runtime HOME=$work/home \
       XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache \
-      xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96" dbus-run-session -- bash "$0" "$@" || status=$?
+      xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96 -noreset" dbus-run-session -- bash "$0" "$@" || status=$?
     rm -rf "$work"
     [ "$status" -eq 0 ] || [ "$status" -eq 77 ] && exit "$status"
     echo "screen reader: run $try failed (status $status)" >&2

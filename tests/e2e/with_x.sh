@@ -6,7 +6,7 @@ wm=
 if [ "${1:-}" = --wm ]; then wm=$2; shift 2; fi
 
 if [ -z "${KIBORA_X_INNER:-}" ]; then
-  KIBORA_X_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96" bash "$0" ${wm:+--wm "$wm"} "$@"
+  KIBORA_X_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96 -noreset" bash "$0" ${wm:+--wm "$wm"} "$@"
 fi
 
 . "$(dirname "$0")/common.sh"
