@@ -21,13 +21,6 @@ Place &place()
     return p;
 }
 
-QByteArray path()
-{
-    if (!place().chosen)
-        useUserFolder();
-    return place().file;
-}
-
 } // namespace
 
 void useUserFolder()
@@ -52,12 +45,14 @@ void useFolder(const QByteArray &folder)
 
 QByteArray filePath()
 {
-    return path();
+    if (!place().chosen)
+        useUserFolder();
+    return place().file;
 }
 
 Look look()
 {
-    const QByteArray file = path();
+    const QByteArray file = filePath();
     if (file.isEmpty())
         return std::nullopt;
     auto bytes = storefile::read(file);
@@ -75,7 +70,7 @@ std::optional<QString> value(const Look &look, const QString &key)
 
 Saved save(const QString &key, const QString &value)
 {
-    const QByteArray file = path();
+    const QByteArray file = filePath();
     if (file.isEmpty())
         return {};
     const storefile::Saved saved = storefile::update(file, inifile::isText, [&](const QByteArray &content) {

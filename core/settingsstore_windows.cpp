@@ -24,11 +24,17 @@ Place &place()
     return p;
 }
 
-std::unique_ptr<QSettings> open()
+// The place, the user's own until one is chosen.
+const Place &chosen()
 {
     if (place().kind == Place::Unchosen)
         useUserFolder();
-    switch (place().kind) {
+    return place();
+}
+
+std::unique_ptr<QSettings> open()
+{
+    switch (chosen().kind) {
     case Place::Registry:
         return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
     case Place::File:
@@ -55,9 +61,7 @@ void useFolder(const QByteArray &folder)
 
 QByteArray filePath()
 {
-    if (place().kind == Place::Unchosen)
-        useUserFolder();
-    return place().kind == Place::File ? QFile::encodeName(place().file) : QByteArray();
+    return chosen().kind == Place::File ? QFile::encodeName(chosen().file) : QByteArray();
 }
 
 Look look()

@@ -22,6 +22,13 @@
 
 namespace {
 
+// text up to the first c (all of it where there is none).
+QByteArray before(const QByteArray &text, char c)
+{
+    const qsizetype at = text.indexOf(c);
+    return at < 0 ? text : text.left(at);
+}
+
 #ifdef Q_OS_LINUX
 bool connects(const QByteArray &address, bool abstract)
 {
@@ -52,8 +59,7 @@ bool xDisplayAnswers()
     const QByteArray host = display.left(colon);
     if (!host.isEmpty() && host != "unix")
         return false;
-    QByteArray number = display.mid(colon + 1);
-    number.truncate(number.indexOf('.') < 0 ? number.size() : number.indexOf('.'));
+    const QByteArray number = before(display.mid(colon + 1), '.');
     bool ok = false;
     number.toUInt(&ok);
     if (!ok)
@@ -160,9 +166,7 @@ void useUtf8Characters()
         return;
     // The same language in UTF-8 (ja_JP.eucJP → ja_JP.UTF-8) where it is
     // there, else C.UTF-8, which every glibc has.
-    QByteArray name = std::setlocale(LC_CTYPE, nullptr);
-    name.truncate(name.indexOf('.') < 0 ? name.size() : name.indexOf('.'));
-    name.truncate(name.indexOf('@') < 0 ? name.size() : name.indexOf('@'));
+    const QByteArray name = before(before(std::setlocale(LC_CTYPE, nullptr), '.'), '@');
     if (name != "C" && name != "POSIX" && std::setlocale(LC_CTYPE, (name + ".UTF-8").constData()) && utf8())
         return;
     std::setlocale(LC_CTYPE, "C.UTF-8");

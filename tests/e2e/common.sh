@@ -46,21 +46,20 @@ end_processes() {
   done
 }
 
-# Whether process $1 still runs (an ended one not yet reaped does not).
-running() {
-  local stat fields
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-  read -ra fields <<<"${stat##*) }"
-  [ "${fields[0]}" != Z ]
-}
-
-# The parent's number of process $1 (from /proc: a minimal root has no ps);
-# nothing when it is gone.
-parent_of() {
+# Field $2 of process $1's /proc stat after its name (0: state, 1: parent);
+# nothing when it is gone (a minimal root has no ps).
+proc_field() {
   local stat fields
   stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
   read -ra fields <<<"${stat##*) }"
-  echo "${fields[1]}"
+  echo "${fields[$2]}"
+}
+parent_of() { proc_field "$1" 1; }
+# Whether process $1 still runs (an ended one not yet reaped does not).
+running() {
+  local state
+  state=$(proc_field "$1" 0)
+  [ -n "$state" ] && [ "$state" != Z ]
 }
 
 # A visible window titled exactly $1.

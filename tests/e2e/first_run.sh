@@ -11,7 +11,7 @@ work=$(mktemp -d)
 finish() {
   local status=$?
   [ "$status" -eq 0 ] || { echo "--- the program printed:" >&2; cat "$work/out.log" >&2 2>/dev/null || true; }
-  [ -z "${pid:-}" ] || end_processes KILL "$pid"
+  end_processes KILL "${pid:-}"
   rm -rf "$work"
 }
 trap finish EXIT
