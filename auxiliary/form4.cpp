@@ -73,7 +73,8 @@ void Form4::showModal()
 
 void Form4::onHScroll1Change()
 {
-    Text1->setText(QString::number(HScroll1->value()));
+    // An edit of the box's own: Ctrl+Z takes it back, as any other.
+    replaceText(Text1, QString::number(HScroll1->value()));
 }
 
 void Form4::onText1Change()
@@ -89,7 +90,8 @@ void Form4::onText1Change()
         return;
     }
     desktop().messageBox(QStringLiteral("小数第5位までです。"), QStringLiteral("ｴﾗｰ"), MessageStyle::Exclamation);
-    Text1->clear();
+    // setText: the refused text leaves no history to come back through.
+    Text1->setText(QString());
 }
 
 void Form4::onCommand1Click()

@@ -258,20 +258,25 @@ void Form1::makeOwnedWindows()
 void Form1::onKeypadTyped(const QString &text)
 {
     // Digits go in unfiltered; a second point only beeps.
-    if (text == QStringLiteral(".") && Text1->text().contains(u'.'))
+    // At the end, whatever is selected; as an edit, so Ctrl+Z takes it back.
+    if (text == QStringLiteral(".") && Text1->text().contains(u'.')) {
         desktop().beep();
-    else
-        Text1->setText(Text1->text() + text);
+    } else {
+        Text1->end(false);
+        Text1->insert(text);
+    }
     // The keypad has the focus: what the amount now is, as the box shows it.
     announce(this, Text1->text().isEmpty() ? QStringLiteral("空") : Text1->text());
 }
 
 void Form1::onKeypadErased()
 {
-    if (Text1->text().isEmpty())
+    if (Text1->text().isEmpty()) {
         desktop().beep();
-    else
-        Text1->setText(Text1->text().chopped(1));
+    } else {
+        Text1->end(false);
+        Text1->backspace();
+    }
 }
 
 void Form1::onLoad()
@@ -524,8 +529,8 @@ void Form1::onTanniClick()
 {
     const QString rate = settings::read(keys::Ensoba);
     const QString unit = settings::read(keys::Tuka);
-    const QString answer =
-        desktop().inputBox(QStringLiteral("変換したい通貨を入力してください。"), QStringLiteral("単位変更"), unit);
+    const QString answer = texts::unitName(
+        desktop().inputBox(QStringLiteral("変換したい通貨を入力してください。"), QStringLiteral("単位変更"), unit));
     if (answer.isEmpty())
         return;
     if (numtext::isNumeric(answer)) {
@@ -643,7 +648,7 @@ void Form1::onFormMouseDown(Qt::MouseButton button)
         return;
     if (desktop().messageBox(QStringLiteral("貼り付けますか？"), QStringLiteral("確認"), MessageStyle::OkCancelInfo)
         == Desktop::Ok)
-        Text1->setText(desktop().clipboardText());
+        Text1->insert(pastedText(desktop().clipboardText())); // read as every paste is; an edit Ctrl+Z takes back
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,16 @@ inline QString rateLine(const QString &unit, const QString &rate)
     return QStringLiteral("現在の相場は1") + unit + QLatin1Char('=') + rate + QStringLiteral("円です。");
 }
 
+// A unit as typed or pasted into the unit box, as one line: line breaks and
+// tabs as spaces, none at either end (a copied cell's "ユーロ\n" is ユーロ).
+inline QString unitName(QString typed)
+{
+    for (QChar &c : typed)
+        if (c.isSpace() && c.category() != QChar::Separator_Space)
+            c = u' '; // the spaces themselves, full-width ones too, stay as typed
+    return typed.trimmed();
+}
+
 inline const QString yen = QStringLiteral("円");
 
 // The title of every message that reports a fault.

@@ -5,13 +5,47 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTranslator>
+
+namespace {
+
+// Ctrl+Y redoes in every text box, as on Windows, where our users come from;
+// Qt on X11 binds only Ctrl+Shift+Z. No menu command holds Ctrl+Y.
+class RedoKey : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (!box || box->isReadOnly())
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->keyCombination() != QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept(); // the box's, before any shortcut
+            return false;
+        }
+        box->redo();
+        return true;
+    }
+};
+
+} // namespace
 
 void setUpApplication()
 {
     installAccessibility();
+    qApp->installEventFilter(new RedoKey(qApp));
     // ASCII: X puts it in WM_CLASS, a Latin-1 property ("kibora", "kibora"), which
     // the desktop entry's StartupWMClass names so docks can group the window.
     QApplication::setApplicationName(QStringLiteral("kibora"));

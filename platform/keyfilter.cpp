@@ -1,13 +1,20 @@
 #include "platform/keyfilter.h"
 
+#include "core/settings.h"
+
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 KeyFilter::KeyFilter(QLineEdit *box, numtext::KeyRule rule) : QObject(box), m_box(box), m_rule(rule)
 {
@@ -45,16 +52,88 @@ QString typedText(const QKeyEvent *key)
     return key->text();
 }
 
+QString pastedText(const QString &text)
+{
+    // The marks as the user's locale writes numbers (LC_NUMERIC), read here
+    // only; the number itself is never read by the locale.
+    const QLocale locale;
+    return numtext::pastedText(text, settings::read(keys::Tuka), locale.decimalPoint(), locale.groupSeparator());
+}
+
+QString textBeforeKey(const QLineEdit *box)
+{
+    QString text = box->text();
+    if (box->hasSelectedText())
+        text.remove(box->selectionStart(), box->selectedText().size());
+    return text;
+}
+
+void replaceText(QLineEdit *box, const QString &text)
+{
+    if (box->text() == text)
+        return;
+    const int fromEnd = int(box->text().size()) - box->cursorPosition();
+    box->selectAll();
+    box->insert(text);
+    box->setCursorPosition(qMax(0, int(box->text().size()) - fromEnd));
+}
+
+void startHistory(QLineEdit *box)
+{
+    // setText clears the history, and with the text it has changes nothing else.
+    const int caret = box->cursorPosition();
+    box->setText(box->text());
+    box->setCursorPosition(caret);
+}
+
 namespace {
 
 void pasteInto(QLineEdit *box, QClipboard::Mode mode)
 {
     if (box->isReadOnly())
         return;
-    box->insert(numtext::asciiDigits(QGuiApplication::clipboard()->text(mode)));
+    box->insert(pastedText(QGuiApplication::clipboard()->text(mode)));
 }
 
 } // namespace
+
+void KeyFilter::showMenu(const QPoint &at)
+{
+    // The box's own menu, its 貼り付け going through the paste rule too.
+    QMenu *menu = m_box->createStandardContextMenu();
+    if (!menu)
+        return;
+    // Found by its caption: Qt 6.4 names no entry, and connects them by string.
+    const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *a : menu->actions()) {
+        if (a->text().section(u'\t', 0, 0) == paste) {
+            disconnect(a, nullptr, m_box, nullptr);
+            connect(a, &QAction::triggered, m_box, [box = m_box] { pasteInto(box, QClipboard::Clipboard); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
+bool KeyFilter::dropped(QEvent *event)
+{
+    // The box's own drop (a move within it included), with the text read by
+    // the paste rule.
+    auto *drop = static_cast<QDropEvent *>(event);
+    if (!drop->mimeData()->hasText())
+        return false;
+    QMimeData data;
+    data.setText(pastedText(drop->mimeData()->text()));
+    QDropEvent again(drop->position(), drop->possibleActions(), &data, drop->buttons(), drop->modifiers());
+    again.setDropAction(drop->dropAction());
+    {
+        const QScopedValueRollback resending(m_resending, true);
+        QCoreApplication::sendEvent(m_box, &again);
+    }
+    drop->setDropAction(again.dropAction());
+    drop->setAccepted(again.isAccepted());
+    return true;
+}
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
@@ -69,6 +148,12 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (event->type() == QEvent::ContextMenu) {
+        showMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::Drop && !m_resending)
+        return dropped(event);
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Paste)) {
@@ -85,7 +170,7 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         if ((mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier)))
             return false;
         const QString text = typedText(key);
-        if (!m_rule(text, m_box->text()))
+        if (!m_rule(text, textBeforeKey(m_box)))
             return true;
         if (text != key->text()) {
             m_box->insert(text);
@@ -97,12 +182,14 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         auto *im = static_cast<QInputMethodEvent *>(event);
         if (im->commitString().isEmpty())
             return false;
-        const QString kept = numtext::filterCommit(im->commitString(), m_box->text(), m_rule);
+        const QLocale locale;
+        const QString kept =
+            numtext::filterCommit(im->commitString(), textBeforeKey(m_box), m_rule, settings::read(keys::Tuka),
+                                  locale.decimalPoint(), locale.groupSeparator());
         QInputMethodEvent filtered(im->preeditString(), im->attributes());
         filtered.setCommitString(kept, im->replacementStart(), im->replacementLength());
-        m_resending = true;
+        const QScopedValueRollback resending(m_resending, true);
         QCoreApplication::sendEvent(m_box, &filtered);
-        m_resending = false;
         return true;
     }
     return false;

@@ -13,11 +13,13 @@
 #include "rate/form5.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -95,6 +97,7 @@ Form2::Form2() : Form<QWidget>(nullptr, frames::fixedWindow)
     });
     connect(Text1, &QLineEdit::textChanged, this, &Form2::onText1Change);
     new KeyFilter(Text1, numtext::numericKeyAccepts);
+    Text1->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &Form2::onCommand1Click);
     connect(Command2, &QPushButton::clicked, this, &Form2::onCommand2Click);
     // toggled, so that a handler unticking the box runs the click as well.
@@ -130,6 +133,8 @@ void Form2::onLoad()
     // window's own description).
     Text1->setAccessibleName(QStringLiteral("相場（1") + u + QStringLiteral("あたり円）"));
     Text1->setAccessibleDescription(stored.isEmpty() ? Label5->text() : Label3->text());
+    // The filling above is the box's start, not an edit Ctrl+Z could take back.
+    startHistory(Text1);
     // Typing at once replaces the rate shown rather than adding to it.
     Text1->selectAll();
     Text1->setFocus();
@@ -142,21 +147,45 @@ QString sliderText(int value)
     return numtext::singleText(float(value) / float(rules::sliderScale));
 }
 
+// The text the slider would write for a rate it can take.
+std::optional<QString> tidyText(const QString &text)
+{
+    const auto value = numtext::toNumber(text);
+    if (!value || *value < 0 || *value > rules::rateCeiling)
+        return std::nullopt;
+    const auto v = numtext::roundInt16(*value * rules::sliderScale);
+    if (!v)
+        return std::nullopt;
+    return sliderText(*v);
+}
+
 } // namespace
 
-void Form2::rewriteBox(const QString &text)
+void Form2::rewriteBox(const QString &text, bool quiet)
 {
-    if (Text1->text() == text)
-        return;
-    // Through the box's undo stack (setText would clear it), the caret as far
-    // from the end as it was, so the next key lands where the user meant.
-    const int fromEnd = int(Text1->text().size()) - Text1->cursorPosition();
-    {
-        const QScopedValueRollback rewriting(m_rewriting, true);
-        Text1->selectAll();
-        Text1->insert(text);
+    const QScopedValueRollback rewriting(m_rewriting, true);
+    const QScopedValueRollback quietly(m_quiet, quiet);
+    replaceText(Text1, text);
+}
+
+void Form2::refuseBox()
+{
+    // setText: the refused text leaves no history to come back through.
+    if (!Text1->text().isEmpty())
+        Text1->setText(QString());
+}
+
+bool Form2::eventFilter(QObject *watched, QEvent *event)
+{
+    // Left for another control: the box shows the rate as OK saves it. Not
+    // for its own menu, nor another window: the user is still at it.
+    if (watched == Text1 && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            if (const auto tidy = tidyText(Text1->text()))
+                rewriteBox(*tidy, true);
     }
-    Text1->setCursorPosition(qMax(0, int(Text1->text().size()) - fromEnd));
+    return Form<QWidget>::eventFilter(watched, event);
 }
 
 void Form2::onHScroll1Change()
@@ -171,32 +200,37 @@ void Form2::onText1Change()
 {
     // This change's own: gone whichever way the handler leaves.
     const bool typed = std::exchange(m_typed, false);
+    // The start of ".5": not a rate yet, and not an error either.
+    if (numtext::isUnfinishedNumber(Text1->text()))
+        return;
     const auto value = numtext::toNumber(Text1->text());
     // A negative rate (only pasting brings one) is refused like any other non-rate.
     if (!value || *value < 0) {
         desktop().beep();
-        Text1->clear();
+        refuseBox();
         return;
     }
     if (*value > rules::rateCeiling) {
         desktop().messageBox(QStringLiteral("1") + unit() + QLatin1Char('=') + numtext::generalText(rules::rateCeiling)
                                  + QStringLiteral("円までしか計算できません。"),
                              texts::errorTitle, MessageStyle::Exclamation);
-        Text1->clear();
+        refuseBox();
         return;
     }
     if (const auto v = numtext::roundInt16(*value * rules::sliderScale)) {
         const QScopedValueRollback movedByBox(m_movedByBox, true);
         HScroll1->setValue(*v);
     }
-    // What the user types stays while its value is the slider's ("0110",
-    // "110.", "00.5" mid-edit); a value the slider cannot hold (110.555), or
-    // text from elsewhere (a recall), becomes the slider's own text.
+    // What the user types stays as typed while they type ("0110", "110.",
+    // "110.956" on the way to "110.96"); the slider, the indicator and OK
+    // take the slider's own text of it. Text from elsewhere (a recall)
+    // becomes that text at once.
     const QString own = sliderText(HScroll1->value());
-    if (Text1->text() != own && !(typed && numtext::toNumber(own) == value)) {
-        rewriteBox(own);
+    if (!typed && Text1->text() != own) {
+        rewriteBox(own, m_quiet);
         return; // that change has done the rest
     }
+    const double rate = numtext::toNumber(own).value_or(*value);
     // One look at the store per keystroke: the rate and the unit together.
     const settings::Snapshot store = settings::snapshot();
     const QString storedText = store.read(keys::Ensoba);
@@ -204,7 +238,7 @@ void Form2::onText1Change()
     const QString before = Label5->text();
     if (!storedText.isEmpty() && stored) {
         const QString u = store.read(keys::Tuka);
-        const double d = *value - *stored;
+        const double d = rate - *stored;
         if (d > 0)
             Label5->setText(numtext::standardFormat(d) + QStringLiteral("円の円安") + u + QStringLiteral("高"));
         else if (d < 0)
@@ -215,11 +249,11 @@ void Form2::onText1Change()
     }
     // Heard as it is seen: while typing, the indicator as it changes (the keys
     // are echoed already); a rate from elsewhere (a slot, the panel) with it.
-    // The focused slider says its own value.
+    // The focused slider says its own value; a tidy as the user leaves, nothing.
     if (typed) {
         if (Label5->text() != before)
             announce(this, Label5->text());
-    } else if (focusWidget() != HScroll1) {
+    } else if (focusWidget() != HScroll1 && !m_quiet) {
         announce(this, Text1->text() + texts::yen
                            + (storedText.isEmpty() ? QString() : QStringLiteral("、") + Label5->text()));
     }
@@ -264,7 +298,10 @@ void Form2::onCommand3Click(int index)
 
 void Form2::onCommand4Click(int index)
 {
-    rewriteBox(settings::read(keys::slots[index]));
+    // One edit, so one Ctrl+Z takes it back: a rate comes in as the slider
+    // writes it, anything else as it stands (and is refused there).
+    const QString slot = settings::read(keys::slots[index]);
+    rewriteBox(tidyText(slot).value_or(slot));
 }
 
 int Form2::sliderValue() const

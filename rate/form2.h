@@ -54,12 +54,16 @@ public:
 
 protected:
     void onUnload() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The box's text becomes text as an edit of its own would make it.
-    void rewriteBox(const QString &text);
+    void rewriteBox(const QString &text, bool quiet = false);
+    // A refused text is gone, and so is the way back to it.
+    void refuseBox();
 
     bool m_movedByBox = false;
     bool m_typed = false;     // the change now running was typed (or pasted) by the user
     bool m_rewriting = false; // the change now running is rewriteBox's
+    bool m_quiet = false;     // ... and says nothing (the user has moved on)
 };

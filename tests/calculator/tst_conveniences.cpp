@@ -78,8 +78,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::newRow("ok pastes words as they are")
             << "" << int(Qt::RightButton) << "surface" << 1 << "abc" << true << "abc";
-        QTest::newRow("ok pastes a number")
-            << "" << int(Qt::RightButton) << "surface" << 1 << " 1,234 " << true << " 1,234 ";
+        QTest::newRow("ok pastes a copied amount as every paste reads it")
+            << "" << int(Qt::RightButton) << "surface" << 1 << " ¥1,234.5\n"
+            << true << "1234.5";
         QTest::newRow("pasted 0 is erased") << "" << int(Qt::RightButton) << "surface" << 1 << "0" << true << "";
         QTest::newRow("cancel pastes nothing") << "" << int(Qt::RightButton) << "surface" << 2 << "abc" << true << "";
         QTest::newRow("amount present") << "5" << int(Qt::RightButton) << "surface" << 1 << "abc" << false << "5";

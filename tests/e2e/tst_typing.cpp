@@ -13,11 +13,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QProcess>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
@@ -87,6 +89,84 @@ class TestTyping : public QObject
         const bool done = p.waitForFinished(3000);
         QTest::qWait(200);
         return done;
+    }
+
+    // Where the box is once its window stands still: a window placed by its
+    // frame moves again when the window manager has framed it.
+    static QPoint settledCentre(QWidget *w)
+    {
+        const auto centre = [w] { return w->mapToGlobal(w->rect().center()); };
+        QPoint last = centre();
+        QElapsedTimer all;
+        QElapsedTimer still;
+        all.start();
+        still.start();
+        while (all.elapsed() < 3000 && still.elapsed() < 400) {
+            QTest::qWait(50);
+            if (const QPoint now = centre(); now != last) {
+                last = now;
+                still.restart();
+            }
+        }
+        return last;
+    }
+
+    // The pointer brought over the point first, and left there a moment (a
+    // window manager takes the first moment over a new window), then the click.
+    static bool click(const QPoint &at, const QString &button)
+    {
+        if (QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
+            != 0)
+            return false;
+        QTest::qWait(250);
+        const bool ok = QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), button}) == 0;
+        QTest::qWait(250);
+        return ok;
+    }
+    // Text brought into a box as another program's text comes: by Ctrl+V or
+    // Shift+Insert, the middle button, the box's own menu (貼り付け, "p"), or
+    // dragged in from another window.
+    static bool bringIn(const QString &how, const QString &text, QLineEdit *box)
+    {
+        const QPoint at = settledCentre(box);
+        if (how == "middle")
+            return xclip(QStringLiteral("primary"), text) && click(at, QStringLiteral("2"));
+        if (how == "menu")
+            return xclip(QStringLiteral("clipboard"), text) && click(at, QStringLiteral("3"))
+                   && QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, 3000)
+                   && press({QStringLiteral("p")});
+        if (how == "drag") {
+            // Another window's selected text, dragged over by the real pointer.
+            QLineEdit source(text);
+            source.setWindowTitle(QStringLiteral("source"));
+            source.setDragEnabled(true);
+            source.resize(300, 40);
+            source.move(box->window()->frameGeometry().right() + 60, 100);
+            source.show();
+            // Active: a window manager has framed and placed it, and Qt knows where.
+            if (!QTest::qWaitForWindowExposed(&source) || !active(&source))
+                return false;
+            QTest::qWait(100);
+            source.selectAll();
+            const QPoint from = source.mapToGlobal(QPoint(8, source.height() / 2));
+            // One gesture from outside: the drag runs a loop of its own until the button is up.
+            QStringList script{
+                QStringLiteral("xdotool mousemove %1 %2 mousedown 1; sleep 0.2").arg(from.x()).arg(from.y())};
+            for (int i = 1; i <= 8; ++i) {
+                const QPoint p = from + (at - from) * i / 8;
+                script << QStringLiteral("xdotool mousemove %1 %2; sleep 0.08").arg(p.x()).arg(p.y());
+            }
+            script << QStringLiteral("sleep 0.2; xdotool mouseup 1");
+            QProcess gesture;
+            gesture.start(QStringLiteral("sh"), {QStringLiteral("-c"), script.join(u"; ")});
+            if (!gesture.waitForStarted(3000))
+                return false;
+            const bool done = QTest::qWaitFor([&gesture] { return gesture.state() == QProcess::NotRunning; }, 10000);
+            QTest::qWait(300);
+            return done && gesture.exitCode() == 0;
+        }
+        return xclip(QStringLiteral("clipboard"), text) && press({how});
     }
 
 private Q_SLOTS:
@@ -310,10 +390,40 @@ private Q_SLOTS:
                                      << "0110" << 1 << "110";
         QTest::newRow("110.5, End 5 5") << "110.5"
                                         << "End 5 5"
-                                        << "110.56" << 6 << "110.56";
+                                        << "110.555" << 7 << "110.56";
         QTest::newRow("110, Home Right 2: over the ceiling") << "110"
                                                              << "Home Right 2"
                                                              << "" << 0 << "";
+        // Through three decimals on the way: the box stays as typed.
+        QTest::newRow("110.|56, 9 Delete") << "110.56"
+                                           << "End Left Left 9 Delete"
+                                           << "110.96" << 5 << "110.96";
+        QTest::newRow("110.5|6, 9 Delete") << "110.56"
+                                           << "End Left 9 Delete"
+                                           << "110.59" << 6 << "110.59";
+        QTest::newRow("110.|56, 9 8") << "110.56"
+                                      << "End Left Left 9 8"
+                                      << "110.9856" << 6 << "110.99";
+        QTest::newRow("10.56, Home 1: before the point") << "10.56"
+                                                         << "Home 1"
+                                                         << "110.56" << 1 << "110.56";
+        QTest::newRow("110.56, two decimals selected, 7") << "110.56"
+                                                          << "End shift+Left shift+Left 7"
+                                                          << "110.7" << 5 << "110.7";
+        QTest::newRow("10.5, BackSpace over the point") << "10.5"
+                                                        << "End Left BackSpace"
+                                                        << "105" << 2 << "105";
+        // A leading point: over the rate selected when the window opens, and
+        // where that rate holds a point itself.
+        QTest::newRow("110 selected, .5") << "110"
+                                          << "period 5"
+                                          << ".5" << 2 << "0.5";
+        QTest::newRow("0.11 selected, .105") << "0.11"
+                                             << "period 1 0 5"
+                                             << ".105" << 4 << "0.1";
+        QTest::newRow("emptied, then .25") << "110"
+                                           << "BackSpace period 2 5"
+                                           << ".25" << 3 << "0.25";
     }
     void editingTheRate()
     {
@@ -325,6 +435,8 @@ private Q_SLOTS:
         setDesktop(&f.desktop);
         Form2 *r = rateWindow(stored);
         QVERIFY(r);
+        r->Text1->selectAll(); // as the window opens
+        const int beepsBefore = f.desktop.beeps;
         QVERIFY(press(keys.split(u' ')));
         if (saved.isEmpty()) { // over the ceiling: told, and emptied
             QCOMPARE(f.desktop.messageTexts().size(), 1);
@@ -333,6 +445,9 @@ private Q_SLOTS:
         }
         QCOMPARE(r->Text1->text(), box);
         QCOMPARE(r->Text1->cursorPosition(), caret);
+        QVERIFY(f.desktop.messages.isEmpty());
+        // Only an emptied box beeps on the way.
+        QCOMPARE(f.desktop.beeps - beepsBefore, keys.startsWith(QStringLiteral("BackSpace period")) ? 1 : 0);
         QVERIFY(press({QStringLiteral("Return")}));
         QCOMPARE(settings::read(keys::Ensoba), saved);
         QCOMPARE(windows::get<Form1>()->Label6->text(),
@@ -351,6 +466,101 @@ private Q_SLOTS:
         QVERIFY(press({QStringLiteral("ctrl+z")}));
         QCOMPARE(r->Text1->text(), QStringLiteral("110.01"));
         QCOMPARE(r->HScroll1->value(), 11001);
+    }
+
+    // Ctrl+Z and Ctrl+Y (and Ctrl+Shift+Z) in every box, as real keys.
+    void undoAndRedo_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("rate: right after opening") << "opened";
+        QTest::newRow("rate: a recall") << "recall";
+        QTest::newRow("rate: a refused rate") << "refused";
+        QTest::newRow("rate: the tidy as the box is left") << "tidy";
+        QTest::newRow("amount: keypad digits") << "keypad";
+        QTest::newRow("place: the slider's write-back") << "place";
+    }
+    void undoAndRedo()
+    {
+        QFETCH(QString, what);
+        const auto undo = [] { return press({QStringLiteral("ctrl+z")}); };
+        const auto redo = [] { return press({QStringLiteral("ctrl+y")}); };
+        if (what == "opened" || what == "recall" || what == "refused" || what == "tidy") {
+            QVERIFY(settings::save(keys::slots[0], QStringLiteral("99")));
+            Form2 *r = rateWindow(QStringLiteral("110.56"));
+            QVERIFY(r);
+            r->Text1->selectAll();
+            if (what == "opened") {
+                QVERIFY(undo());
+                QCOMPARE(r->Text1->text(), QStringLiteral("110.56"));
+                QCOMPARE(f.desktop.beeps, 0);
+                QVERIFY(press({QStringLiteral("Return")}));
+                QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("110.56"));
+            } else if (what == "recall") {
+                r->Command4[0]->click();
+                QCOMPARE(r->Text1->text(), QStringLiteral("99"));
+                QVERIFY(undo());
+                QCOMPARE(r->Text1->text(), QStringLiteral("110.56"));
+                QCOMPARE(r->HScroll1->value(), 11056);
+                QVERIFY(redo());
+                QCOMPARE(r->Text1->text(), QStringLiteral("99"));
+                QCOMPARE(r->HScroll1->value(), 9900);
+            } else if (what == "refused") {
+                QVERIFY(press({QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("0")}));
+                QCOMPARE(f.desktop.messageTexts().size(), 1);
+                QCOMPARE(r->Text1->text(), QString());
+                QVERIFY(undo());
+                QVERIFY(undo());
+                QCOMPARE(r->Text1->text(), QString());
+                QCOMPARE(f.desktop.messageTexts().size(), 1);
+            } else {
+                QVERIFY(press(QStringLiteral("1 1 0 period 5 5 5 Tab").split(u' ')));
+                QCOMPARE(r->Text1->text(), QStringLiteral("110.56"));
+                QVERIFY(press({QStringLiteral("shift+Tab")}));
+                QVERIFY(r->Text1->hasFocus());
+                QVERIFY(undo());
+                QCOMPARE(r->Text1->text(), QStringLiteral("110.555"));
+                QVERIFY(press({QStringLiteral("ctrl+shift+z")}));
+                QCOMPARE(r->Text1->text(), QStringLiteral("110.56"));
+            }
+        } else if (what == "keypad") {
+            Form1 *w = calculator();
+            QVERIFY(w);
+            w->sujinyu->trigger();
+            Form7 *k = windows::get<Form7>();
+            QVERIFY(QTest::qWaitForWindowExposed(k) && active(k));
+            QVERIFY(press({QStringLiteral("1"), QStringLiteral("2")}));
+            QCOMPARE(w->Text1->text(), QStringLiteral("12"));
+            k->Command4->click(); // ←
+            QCOMPARE(w->Text1->text(), QStringLiteral("1"));
+            QVERIFY(active(w));
+            w->Text1->setFocus();
+            QVERIFY(undo());
+            QCOMPARE(w->Text1->text(), QStringLiteral("12"));
+            QVERIFY(undo()); // the digits, as typed ones go, in one step
+            QCOMPARE(w->Text1->text(), QString());
+            QVERIFY(redo());
+            QCOMPARE(w->Text1->text(), QStringLiteral("12"));
+        } else {
+            settings::save(keys::Sshitei, QStringLiteral("100"));
+            Form1 *w = calculator();
+            QVERIFY(w);
+            w->shitei->trigger();
+            Form4 *d = windows::get<Form4>();
+            QVERIFY(QTest::qWaitForWindowExposed(d) && active(d));
+            QVERIFY(press({QStringLiteral("Right")}));
+            QCOMPARE(d->Text1->text(), QStringLiteral("4"));
+            QVERIFY(press({QStringLiteral("Tab")}));
+            QVERIFY(d->Text1->hasFocus());
+            QVERIFY(undo());
+            QCOMPARE(d->Text1->text(), QStringLiteral("3"));
+            QCOMPARE(d->HScroll1->value(), 3);
+            QVERIFY(undo()); // the opening's 3 is where the history starts
+            QCOMPARE(d->Text1->text(), QStringLiteral("3"));
+            QVERIFY(redo());
+            QCOMPARE(d->Text1->text(), QStringLiteral("4"));
+            QCOMPARE(d->HScroll1->value(), 4);
+            QVERIFY(f.desktop.messages.isEmpty());
+        }
     }
 
     // A German user's decimal comma is the point where the locale writes
@@ -447,6 +657,108 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), expected);
     }
 
+    // One reading of text from elsewhere, however it comes in: copied cells,
+    // amounts as people copy them, the user's own decimal comma.
+    void pasteEveryWay_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("amount");
+        struct Case {
+            const char *locale;
+            QString text;
+            const char *amount;
+        };
+        const Case cases[] = {
+            {"ja_JP", QStringLiteral("１１０．５"), "110.5"}, {"ja_JP", QStringLiteral("110\n"), "110"},
+            {"ja_JP", QStringLiteral("1,234.5"), "1234.5"},   {"ja_JP", QStringLiteral("¥1,000"), "1000"},
+            {"ja_JP", QStringLiteral("１１０円"), "110"},     {"de_DE", QStringLiteral("1.234,5"), "1234.5"},
+            {"ja_JP", QStringLiteral("1.234,5"), "1.234,5"},
+        };
+        for (const char *how : {"ctrl+v", "shift+Insert", "middle", "menu", "drag"})
+            for (const Case &c : cases)
+                QTest::addRow("%s %s %s", how, c.locale, qPrintable(QString(c.text).replace(u'\n', u'⏎')))
+                    << how << c.locale << c.text << c.amount;
+    }
+    void pasteEveryWay()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, amount);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        Form1 *w = calculator();
+        QVERIFY(w);
+        w->Text1->clear();
+        w->Text1->setFocus();
+        QVERIFY(bringIn(how, text, w->Text1));
+        QCOMPARE(w->Text1->text(), amount);
+        QCOMPARE(f.desktop.beeps, 0);
+        QVERIFY(f.desktop.messages.isEmpty());
+    }
+
+    // The rate box reads a paste the same way: a German rate, a copied cell.
+    void pastedRate_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("Ctrl+V de_DE 110,56") << "ctrl+v"
+                                             << "de_DE"
+                                             << "110,56"
+                                             << "110.56";
+        QTest::newRow("menu de_DE 110,56") << "menu"
+                                           << "de_DE"
+                                           << "110,56"
+                                           << "110.56";
+        QTest::newRow("drag ja_JP 110⏎") << "drag"
+                                         << "ja_JP"
+                                         << "110\n"
+                                         << "110";
+        QTest::newRow("middle ja_JP ￥１１２円") << "middle"
+                                                 << "ja_JP"
+                                                 << "￥１１２円"
+                                                 << "112";
+    }
+    void pastedRate()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, saved);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        Form2 *r = rateWindow(QStringLiteral("100"));
+        QVERIFY(r);
+        QVERIFY(press({QStringLiteral("BackSpace")}));
+        f.desktop.beeps = 0;
+        QVERIFY(bringIn(how, text, r->Text1));
+        QCOMPARE(r->Text1->text(), saved);
+        QCOMPARE(f.desktop.beeps, 0);
+        r->Text1->setFocus();
+        QVERIFY(press({QStringLiteral("Return")}));
+        QCOMPARE(settings::read(keys::Ensoba), saved);
+    }
+
+    // A unit pasted from a copied cell is one line: no line break reaches the store or the captions.
+    void unitFromACopiedCell()
+    {
+        setDesktop(nullptr); // the real input box
+        Form1 *w = calculator();
+        QVERIFY(w);
+        QVERIFY(xclip(QStringLiteral("clipboard"), QStringLiteral("ユーロ\n")));
+        QVERIFY(QProcess::startDetached(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("sleep 0.8; xdotool key ctrl+a ctrl+v Return")}));
+        w->tanni->trigger();
+        QCOMPARE(settings::read(keys::Tuka), QStringLiteral("ユーロ"));
+        QCOMPARE(w->Option1->text(), QStringLiteral("円→ユーロ"));
+        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ユーロ=110円です。"));
+    }
+
     // Full-width digits pasted (Ctrl+V, Shift+Insert, the middle button) are
     // read as an input method's commit is: ASCII first.
     void pastedFullWidth_data()
@@ -467,7 +779,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("１１０．５");
         if (how == "middle") {
             QVERIFY(xclip(QStringLiteral("primary"), text));
-            const QPoint at = r->Text1->mapToGlobal(r->Text1->rect().center());
+            const QPoint at = settledCentre(r->Text1);
             QVERIFY(QProcess::execute(QStringLiteral("xdotool"),
                                       {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                        QStringLiteral("click"), QStringLiteral("2")})

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,15 @@ void checkText(const QString &text)
             broken("conversion differs from strtod", text);
         if (value && std::isinf(reference))
             broken("conversion took an overflow", text);
+    }
+    // The paste reading: a number stays itself, and a text read once reads the same again.
+    for (const auto &[decimal, group] : {std::pair{u".", u","}, std::pair{u",", u"."}}) {
+        const QString unit = QStringLiteral("ドル");
+        const QString read = numtext::pastedText(text, unit, decimal, group);
+        if (value && read != text.trimmed())
+            broken("paste reading changed a number", text);
+        if (numtext::pastedText(read, unit, decimal, group) != read)
+            broken("paste reading is not stable", text);
     }
     if (value) {
         const auto r = numtext::roundInt16(*value);

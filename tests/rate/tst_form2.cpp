@@ -90,8 +90,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("slider");
-        QTest::newRow("rounded to hundredths") << "110.555"
-                                               << "110.56" << 11056;
+        QTest::newRow("kept while typed, the slider at the nearest step") << "110.555"
+                                                                          << "110.555" << 11056;
         QTest::newRow("point stays while typing") << "110."
                                                   << "110." << 11000;
         QTest::newRow("whole") << "98"
@@ -354,15 +354,17 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), QStringLiteral("110.6"));
         QCOMPARE(w->HScroll1->value(), 11060);
         QVERIFY(f.desktop.messages.isEmpty());
-        // The slider still writes back a typed number it had to round.
+        // A number the slider has to round stays as typed until the user leaves the box.
         QVERIFY(Fixture::type(QStringLiteral("59")));
+        QCOMPARE(w->Text1->text(), QStringLiteral("110.659"));
+        QCOMPARE(w->HScroll1->value(), 11066);
+        w->HScroll1->setFocus(Qt::TabFocusReason);
         QCOMPARE(w->Text1->text(), QStringLiteral("110.66"));
     }
 
     // What the box ends with, and what OK then saves. What the user types or
-    // pastes stays while its value is the slider's; text from elsewhere (a
-    // recall) and a value the slider cannot hold become the slider's text. OK
-    // saves the slider's tidy text, whatever the box shows.
+    // pastes stays as it is; text from elsewhere (a recall) becomes the
+    // slider's text. OK saves the slider's tidy text, whatever the box shows.
     void rewrittenBySlider_data()
     {
         QTest::addColumn<QString>("how"); // typed, pasted or recalled
@@ -399,15 +401,15 @@ private Q_SLOTS:
                                       << "320";
         QTest::newRow("typed 110.555") << "typed"
                                        << "110.555"
-                                       << "110.56"
+                                       << "110.555"
                                        << "110.56";
         QTest::newRow("pasted 0110") << "pasted"
                                      << "0110"
                                      << "0110"
                                      << "110";
         QTest::newRow("pasted blanks") << "pasted"
-                                       << " 115 "
-                                       << " 115 "
+                                       << " 115\n"
+                                       << "115"
                                        << "115";
         QTest::newRow("pasted exponent") << "pasted"
                                          << "1.2E2"
@@ -444,9 +446,10 @@ private Q_SLOTS:
             f.desktop.beeps = 0;
             QTest::keyClicks(w->Text1, text);
         } else if (how == "pasted") {
+            w->Text1->setFocus();
             w->Text1->selectAll();
             QGuiApplication::clipboard()->setText(text);
-            w->Text1->paste();
+            QVERIFY(Fixture::key(Qt::Key_V, Qt::ControlModifier));
         } else {
             QVERIFY(settings::save(keys::slots[0], text));
             w->Command4[0]->click();
@@ -493,11 +496,19 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), QStringLiteral("99"));
         QVERIFY(Fixture::key(Qt::Key_Z, Qt::ControlModifier));
         QCOMPARE(w->Text1->text(), QStringLiteral("110"));
-        // A value the slider cannot hold, typed in the middle: rewritten, caret kept.
+        // A value the slider cannot hold, typed in the middle: kept as typed, caret where it was.
         w->Text1->setCursorPosition(1);
-        QVERIFY(Fixture::type(QStringLiteral(".555"))); // "1.5510" → 1.55, then "1.555" → 1.56
+        QVERIFY(Fixture::type(QStringLiteral(".555")));
+        QCOMPARE(w->Text1->text(), QStringLiteral("1.55510"));
+        QCOMPARE(w->Text1->cursorPosition(), 5);
+        QCOMPARE(w->HScroll1->value(), 156);
+        // Left for OK: the tidy text, which one Ctrl+Z takes back.
+        w->Command1->setFocus(Qt::TabFocusReason);
         QCOMPARE(w->Text1->text(), QStringLiteral("1.56"));
-        QCOMPARE(w->Text1->cursorPosition(), 2); // before the "10" it was typed in front of
+        w->Text1->setFocus();
+        QVERIFY(Fixture::key(Qt::Key_Z, Qt::ControlModifier));
+        QCOMPARE(w->Text1->text(), QStringLiteral("1.55510"));
+        QCOMPARE(w->HScroll1->value(), 156);
     }
 
     // Stored and typed text is shown as it stands, never as markup.
