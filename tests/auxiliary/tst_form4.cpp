@@ -6,6 +6,7 @@
 #include "support/fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -124,6 +125,8 @@ private Q_SLOTS:
         QTest::newRow("rounds to 6") << "5.6" << true << 3;
         QTest::newRow("rounds to 4") << "4.4" << false << 4;
         QTest::newRow("negative") << "-1" << true << 3;
+        QTest::newRow("a copied cell") << "2\r\n" << false << 2;
+        QTest::newRow("full-width") << "４" << false << 4;
     }
     void pastedText()
     {
@@ -133,7 +136,10 @@ private Q_SLOTS:
         settings::save(keys::Sshitei, QStringLiteral("100"));
         Form4 *d = opened();
         QVERIFY(d);
-        d->Text1->setText(pasted);
+        QGuiApplication::clipboard()->setText(pasted);
+        d->Text1->setFocus();
+        d->Text1->selectAll();
+        QVERIFY(Fixture::key(Qt::Key_V, Qt::ControlModifier));
         QCOMPARE(f.desktop.messages.size(), refused ? 1 : 0);
         QCOMPARE(d->HScroll1->value(), place);
         if (refused)

@@ -187,6 +187,38 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), text);
     }
 
+    // The one-point rule judges the text as the key leaves it: a point that
+    // replaces a selection holding one is the box's only point.
+    void pointOverASelection_data()
+    {
+        QTest::addColumn<bool>("committed"); // by an input method, or typed
+        QTest::newRow("typed") << false;
+        QTest::newRow("committed") << true;
+    }
+    void pointOverASelection()
+    {
+        QFETCH(bool, committed);
+        Fixture::start();
+        Form1 *w = shown();
+        QVERIFY(w);
+        w->Text1->setFocus();
+        w->Text1->setText(QStringLiteral("12.5"));
+        w->Text1->selectAll();
+        if (committed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(u"．５"_s);
+            QApplication::sendEvent(w->Text1, &commit);
+        } else {
+            QVERIFY(Fixture::type(QStringLiteral(".5")));
+        }
+        QCOMPARE(w->Text1->text(), QStringLiteral(".5"));
+        // Where only part is selected, the point outside it still counts: the key is dropped.
+        w->Text1->setText(QStringLiteral("1.25"));
+        w->Text1->setSelection(3, 1);
+        QVERIFY(Fixture::type(QStringLiteral(".")));
+        QCOMPARE(w->Text1->text(), QStringLiteral("1.25"));
+    }
+
     void backspaceAlwaysWorks()
     {
         Fixture::start();
