@@ -49,8 +49,10 @@ int main(int argc, char *argv[])
     installSaveFailureMessage();
     windows::get<Form1>();
     endOnSignals([] {
-        if (Form1 *w = windows::existing<Form1>())
-            w->close();
+        leaveForLogout([] {
+            if (Form1 *w = windows::existing<Form1>())
+                w->close();
+        });
     });
     return app.exec();
 }

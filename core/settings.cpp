@@ -105,7 +105,15 @@ QString readSingle(const Key &key, float fallback)
 
 bool save(const Key &key, const QString &value)
 {
-    const store::Saved saved = store::save(nameOf(key), value);
+    return save({{key, value}});
+}
+
+bool save(std::initializer_list<std::pair<Key, QString>> values)
+{
+    QList<std::pair<QString, QString>> named;
+    for (const auto &[key, value] : values)
+        named.append({nameOf(key), value});
+    const store::Saved saved = store::save(named);
     if (!saved.keptAs.isEmpty() && keptAsideHandler())
         keptAsideHandler()(saved.keptAs);
     return saved.ok || reportFailure();

@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 // The per-user store: application "Kibora", group "Setting", text values.
 // Nothing is cached: every read goes to the store, every save reaches the
@@ -47,6 +49,8 @@ bool contains(const Key &key);
 // whose file is not a regular file, whose lock another copy holds for two
 // seconds, or whose lock cannot be made at all, fails the save.
 bool save(const Key &key, const QString &value);
+// Several values in one save: all of them reach the disk, or none does.
+bool save(std::initializer_list<std::pair<Key, QString>> values);
 
 // Path of the backing file where the store is a file (empty elsewhere, and
 // when there is no store); nativeFilePath() is its bytes as the file system

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // Where the settings live, one implementation a platform (CMake picks the
 // file): an INI file of our own on Unix (settingsstore_unix.cpp), the registry
@@ -30,6 +32,7 @@ struct Saved {
     bool ok = false;
     QString keptAs; // where an unreadable store was kept before a new one was written
 };
-Saved save(const QString &key, const QString &value);
+// The values together, in one rewrite: all of them are saved, or none.
+Saved save(const QList<std::pair<QString, QString>> &values);
 
 } // namespace settings::store

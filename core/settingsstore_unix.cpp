@@ -68,13 +68,15 @@ std::optional<QString> value(const Look &look, const QString &key)
     return inifile::value(*look, kGroup, key);
 }
 
-Saved save(const QString &key, const QString &value)
+Saved save(const QList<std::pair<QString, QString>> &values)
 {
     const QByteArray file = filePath();
     if (file.isEmpty())
         return {};
-    const storefile::Saved saved = storefile::update(file, inifile::isText, [&](const QByteArray &content) {
-        return inifile::withValue(content, kGroup, key, value);
+    const storefile::Saved saved = storefile::update(file, inifile::isText, [&](QByteArray content) {
+        for (const auto &[key, value] : values)
+            content = inifile::withValue(content, kGroup, key, value);
+        return content;
     });
     Saved result;
     result.ok = saved.ok;

@@ -79,13 +79,14 @@ std::optional<QString> value(const Look &, const QString &key)
     return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
-Saved save(const QString &key, const QString &value)
+Saved save(const QList<std::pair<QString, QString>> &values)
 {
     const auto s = open();
     if (!s)
         return {};
     s->beginGroup(kGroup);
-    s->setValue(key, value);
+    for (const auto &[key, value] : values)
+        s->setValue(key, value);
     s->endGroup();
     s->sync();
     Saved saved;

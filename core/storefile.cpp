@@ -494,7 +494,9 @@ Lock::~Lock()
 
 // The kernel's lock on the lock file: it dies with its holder, so a file that
 // no live copy holds never makes a save wait, whatever it contains. One that
-// is not a regular file is never opened (a FIFO would hang the open).
+// is not a regular file (a FIFO, a folder, a socket, a symlink) is never
+// opened (a FIFO would hang the open): it is removed and made anew, as the
+// folder is this user's; where that cannot be done, the save fails.
 bool Lock::take(int folder, const QByteArray &storeName)
 {
     const QByteArray name = lockName(storeName);
@@ -504,8 +506,12 @@ bool Lock::take(int folder, const QByteArray &storeName)
     for (;;) {
         struct stat st = {};
         const bool there = ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (there && !S_ISREG(st.st_mode))
-            return false;
+        if (there && !S_ISREG(st.st_mode)) {
+            if (replaced || ::unlinkat(folder, name.constData(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0)
+                return false;
+            replaced = true;
+            continue;
+        }
         Fd fd(::openat(folder, name.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                        0600));
         if (!fd.valid()) {
@@ -579,7 +585,10 @@ Saved update(const QByteArray &path, const std::function<bool(const QByteArray &
     // Private whatever it was: the new file is the store's own, so a hard
     // link's other name keeps its mode.
     const mode_t mode = exists ? (now.st.st_mode & 0700) | S_IRUSR | S_IWUSR : 0600;
-    saved.ok = replace(folder, place->name, change(before), mode);
+    const QByteArray after = change(before);
+    if (after.size() > kMaxStoreBytes)
+        return saved; // nothing written, nothing kept aside: the old store stands
+    saved.ok = replace(folder, place->name, after, mode);
     return saved;
 }
 

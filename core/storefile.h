@@ -35,6 +35,8 @@ struct Saved {
 // new file replaces the old one whole, so a failure leaves the old one as it
 // was and a hard-linked file becomes one of its own. isText judges what it
 // holds now: bytes it refuses are kept aside and change() sees an empty store.
+// A change that would take the store past kMaxStoreBytes is refused: a store
+// read as too large would lose every key.
 Saved update(const QByteArray &path, const std::function<bool(const QByteArray &)> &isText,
              const std::function<QByteArray(const QByteArray &)> &change);
 

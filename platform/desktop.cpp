@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -191,6 +192,41 @@ void setDesktop(Desktop *replacement)
     g_replacement = replacement;
 }
 
+namespace {
+
+bool g_leaving = false;
+
+} // namespace
+
+namespace {
+
+void whenUnwound(std::function<void()> then, int triesLeft)
+{
+    if (QThread::currentThread()->loopLevel() > 1 && triesLeft > 0) {
+        QTimer::singleShot(10, qApp, [then = std::move(then), triesLeft] { whenUnwound(then, triesLeft - 1); });
+        return;
+    }
+    then();
+}
+
+} // namespace
+
+void leaveForLogout(std::function<void()> then)
+{
+    g_leaving = true;
+    // Innermost first; a box that will not close leaves the loop as it stands.
+    for (int i = 0; i < 8; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    whenUnwound(std::move(then), 100);
+}
+
 void installSaveFailureMessage()
 {
     settings::setKeptAsideHandler([](const QString &kept) {
@@ -199,6 +235,10 @@ void installSaveFailureMessage()
     });
     static bool toldThisCommand = false;
     settings::setSaveFailureHandler([] {
+        if (g_leaving) {
+            std::fputs("キボラ: 設定を保存できませんでした。\n", stderr);
+            return;
+        }
         if (toldThisCommand)
             return;
         toldThisCommand = true;

@@ -57,3 +57,9 @@ void setDesktop(Desktop *replacement);
 // Saves that fail tell the user once per command: the message shows for the
 // first failure and the next command may show it again.
 void installSaveFailureMessage();
+
+// From a logout on, nothing waits on the user: every box now open is closed
+// as its cancel would, and a save that fails is told on the console only.
+// then() runs once the boxes' own loops have ended (a box's owner must not
+// go while its box is still being shown), within a second.
+void leaveForLogout(std::function<void()> then);

@@ -271,9 +271,9 @@ void Form2::onCommand1Click()
     const QString rate = sliderText(HScroll1->value());
     // Not saved (the user has been told): the window stays with what was
     // typed, and nothing says the rate is set. OK can be pressed again.
-    if (!settings::save(keys::Ensoba, rate))
+    // The rate and its time together: never a new rate with the old time.
+    if (!settings::save({{keys::Ensoba, rate}, {keys::Jikoku, numtext::dateTimeText(desktop().now())}}))
         return;
-    settings::save(keys::Jikoku, numtext::dateTimeText(desktop().now()));
     close();
     Q_EMIT rateLineChanged(texts::rateLine(u, rate));
 }

@@ -49,4 +49,24 @@ sleep 0.4
 kill -9 "$holder"
 ended_well "SIGTERM during a save"
 grep -qx 'Jidokin=1' "$conf" || fail "the save the signal came in did not finish: $(cat "$conf")"
+# A store that cannot be saved (its name taken by a folder): OK's failure box
+# is up when the logout comes. The program ends within a second all the same,
+# the failures said on the console, nothing left waiting for a click.
+rm -f "$conf"
+mkdir "$conf"
+"$kibora" >"$work/failing.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+focus_window "$(wait_window_of "$pid" 相場設定)"
+xdotool type --delay 50 110
+xdotool key Return
+wait_window_of "$pid" エラー >/dev/null
+kill -s TERM "$pid"
+for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "SIGTERM with a failing store: still running a second later"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "SIGTERM with a failing store: status $status"
+grep -q '設定を保存できませんでした' "$work/failing.log" || fail "the failed saves were not told on the console: $(cat "$work/failing.log")"
+rmdir "$conf"
 echo "e2e signals: passed"

@@ -1,5 +1,6 @@
 #include "calculator/form1.h"
 #include "core/settings.h"
+#include "core/storefile.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
 
@@ -100,6 +101,56 @@ private Q_SLOTS:
         w->Text1->setText(QStringLiteral("1110"));
         w->Command1->click();
         QCOMPARE(w->Text2->text(), QStringLiteral("10"));
+    }
+
+    // A store near its size bound: a save that would take it past the bound is
+    // refused (told, nothing written), so the store never turns unreadable;
+    // OK's rate and time go together or not at all; closing the program
+    // there leaves every key readable.
+    void storeAtItsBound_data()
+    {
+        QTest::addColumn<QString>("what"); // "new key", "OK", "close"
+        QTest::newRow("a new key past the bound") << "new key";
+        QTest::newRow("OK whose time would pass it") << "OK";
+        QTest::newRow("closing the program there") << "close";
+    }
+    void storeAtItsBound()
+    {
+        QFETCH(QString, what);
+        const QString path = settings::filePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QByteArray head = "[Setting]\nEnsoba=100\nTuka=ユーロ\nPad=";
+        // Room for Ensoba=110.5 (two bytes more), none for a new line (Jikoku, Tp).
+        const QByteArray store = head + QByteArray(storefile::kMaxStoreBytes - head.size() - 5, 'x') + "\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(store), qint64(store.size()));
+        }
+        if (what == "new key") {
+            QVERIFY(!settings::save(keys::Sshitei, QStringLiteral("100")));
+            QCOMPARE(failureMessages(), 1);
+        } else if (what == "OK") {
+            Fixture::start();
+            Form2 *r = windows::get<Form2>();
+            r->Text1->setText(QStringLiteral("110.5"));
+            r->Command1->click();
+            QCOMPARE(failureMessages(), 1);
+            QCOMPARE(windows::existing<Form2>(), r); // still open, with what was typed
+            QCOMPARE(r->Text1->text(), QStringLiteral("110.5"));
+        } else {
+            Form1 *w = Fixture::startPastTheRateWindow();
+            QVERIFY(w);
+            w->close();
+            QVERIFY(windows::ending());
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), store);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable")));
+        QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("100"));
+        QCOMPARE(settings::read(keys::Tuka), QStringLiteral("ユーロ"));
+        QVERIFY(!settings::contains(keys::Jikoku));
     }
 
     void unreadableStoreGivesTheDefaults()

@@ -15,10 +15,13 @@
 #include <QSysInfo>
 #include <QTest>
 
+#include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // The store where it should not be: not a file, behind symlinks, locked for
@@ -267,20 +270,27 @@ private Q_SLOTS:
 
     // Only a live copy's lock makes a save wait (two seconds at most), and then
     // fail; a lock file nobody holds is no lock, whatever it holds; one that is
-    // not a regular file is never opened and fails the save at once. A failed
-    // value is gone: not read back, and not written by the next save.
+    // not a regular file is never opened: it is removed and made anew, and
+    // where it cannot be (a folder with something in it) the save fails at
+    // once. A failed value is gone: not read back, and not written by the next save.
     void stuckLock_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("outcome"); // "fails at once", "waits, fails", "saves at once"
         QTest::newRow("lock is a folder") << "folder"
-                                          << "fails at once";
+                                          << "saves at once";
+        QTest::newRow("lock is a folder with a file in it") << "full folder"
+                                                            << "fails at once";
         QTest::newRow("lock is a dangling symlink") << "dangling"
-                                                    << "fails at once";
+                                                    << "saves at once";
         QTest::newRow("lock is a symlink loop") << "loop"
-                                                << "fails at once";
+                                                << "saves at once";
+        QTest::newRow("lock is a symlink to /dev/zero") << "zero"
+                                                        << "saves at once";
         QTest::newRow("lock is a FIFO") << "fifo"
-                                        << "fails at once";
+                                        << "saves at once";
+        QTest::newRow("lock is a socket") << "socket"
+                                          << "saves at once";
         QTest::newRow("lock of another host") << "host"
                                               << "saves at once";
         QTest::newRow("lock naming a dead copy") << "dead"
@@ -303,6 +313,22 @@ private Q_SLOTS:
         QProcess owner;
         if (kind == "folder") {
             QVERIFY(QDir().mkpath(lock));
+        } else if (kind == "full folder") {
+            QVERIFY(QDir().mkpath(lock));
+            write(lock + QStringLiteral("/kept"), "x");
+        } else if (kind == "zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lock));
+        } else if (kind == "socket") {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            sockaddr_un addr = {};
+            addr.sun_family = AF_UNIX;
+            const QByteArray at = name(lock);
+            QVERIFY(size_t(at.size()) < sizeof addr.sun_path);
+            std::memcpy(addr.sun_path, at.constData(), size_t(at.size()));
+            const int bound = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+            ::close(fd);
+            QCOMPARE(bound, 0);
         } else if (kind == "dangling") {
             QVERIFY(QFile::link(beside(QStringLiteral("nowhere")), lock));
         } else if (kind == "loop") {
@@ -330,6 +356,8 @@ private Q_SLOTS:
             QCOMPARE(reported, 0);
             QCOMPARE(onDisk(path(), keys::Ensoba), QStringLiteral("110.5"));
             QCOMPARE(onDisk(path(), keys::Tuka), QStringLiteral("ユーロ"));
+            // Made anew as a lock of its own: a plain file, where a link led nowhere it named.
+            QVERIFY(S_ISREG(lstatOf(lock).st_mode));
             return;
         }
         QVERIFY(!saved);
