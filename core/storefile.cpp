@@ -331,8 +331,9 @@ struct Current {
 };
 
 // What the store holds now. Only a regular file is read (a FIFO would block,
-// a device is not the store), and only up to the bound.
-Current readStore(int folder, const QByteArray &name)
+// a device is not the store), only the owner's (a file another user planted
+// where the user's link leads is not the user's store), and only up to the bound.
+Current readStore(int folder, const QByteArray &name, uid_t owner)
 {
     Current c;
     struct stat st = {};
@@ -344,7 +345,7 @@ Current readStore(int folder, const QByteArray &name)
             c.what = Content::Absent;
         return c;
     }
-    if (!statOf(fd.get(), &c.st) || !S_ISREG(c.st.st_mode))
+    if (!statOf(fd.get(), &c.st) || !S_ISREG(c.st.st_mode) || c.st.st_uid != owner)
         return c;
     if (c.st.st_size > kMaxStoreBytes) {
         c.what = Content::TooLarge;
@@ -549,7 +550,7 @@ std::optional<QByteArray> read(const QByteArray &path)
     const auto place = locate(path, who, false);
     if (!place)
         return std::nullopt;
-    Current now = readStore(place->folder.get(), place->name);
+    Current now = readStore(place->folder.get(), place->name, who.uid());
     if (now.what != Content::Read)
         return std::nullopt;
     return now.bytes;
@@ -569,7 +570,7 @@ Saved update(const QByteArray &path, const std::function<bool(const QByteArray &
     if (!lock.take(folder, place->name))
         return saved;
     removeLeftoverTemps(folder, place->name);
-    const Current now = readStore(folder, place->name);
+    const Current now = readStore(folder, place->name, who.uid());
     if (now.what == Content::Unusable)
         return saved; // a store that cannot be read cannot be kept
     const bool exists = now.what != Content::Absent;

@@ -472,6 +472,51 @@ private Q_SLOTS:
         QVERIFY(S_ISLNK(lstatOf(folder + QStringLiteral("/Kibora.conf")).st_mode));
     }
 
+    // The user's own link leads into a shared sticky folder, where another
+    // user planted the file: it is not the user's store, for the user or for
+    // root on the user's store. Not read, not written; a save says it failed.
+    void plantedStoreOfAnotherOwner_data()
+    {
+        QTest::addColumn<bool>("asNobody");
+        QTest::newRow("the user") << true;
+        QTest::newRow("root on the user's store") << false;
+    }
+    void plantedStoreOfAnotherOwner()
+    {
+        QFETCH(bool, asNobody);
+        if (!canBeNobody())
+            QSKIP("needs root (and setpriv) to plant a file of another user");
+        const QString sticky = shared(QStringLiteral("sticky"));
+        ::chmod(name(sticky).constData(), 01777);
+        const QString planted = sticky + QStringLiteral("/k.conf");
+        write(planted, "[Setting]\nEnsoba=999\n", 0666);
+        own(planted, otherUid());
+        const QString config = shared(QStringLiteral("config"));
+        own(config, nobodyUid());
+        const QString folder = config + QStringLiteral("/Kibora");
+        QVERIFY(QDir().mkpath(folder));
+        own(folder, nobodyUid());
+        QVERIFY(QFile::link(planted, folder + QStringLiteral("/Kibora.conf")));
+        own(folder + QStringLiteral("/Kibora.conf"), nobodyUid());
+        const QByteArray before = bytes(planted);
+        QString read;
+        bool saved = true;
+        if (asNobody) {
+            read = tool({QStringLiteral("read"), QStringLiteral("Ensoba")}, true, config).out;
+            saved =
+                tool({QStringLiteral("save"), QStringLiteral("Ensoba"), QStringLiteral("1")}, true, config).code == 0;
+        } else {
+            settings::useFolder(config);
+            read = settings::contains(keys::Ensoba) ? settings::read(keys::Ensoba) : QStringLiteral("<absent>");
+            saved = settings::save(keys::Ensoba, QStringLiteral("1"));
+            QCOMPARE(reported, 1);
+        }
+        QCOMPARE(read, QStringLiteral("<absent>"));
+        QVERIFY(!saved);
+        QCOMPARE(bytes(planted), before);
+        QCOMPARE(lstatOf(planted).st_uid, otherUid());
+    }
+
     // sudo with the user's HOME: root writes the user's store, which stays the user's.
     void rootKeepsTheUsersOwner_data()
     {
