@@ -92,12 +92,12 @@ public:
     // Whether what st belongs to may lead the walk on.
     bool trusts(const struct stat &st) const { return st.st_uid == 0 || st.st_uid == m_uid; }
 
-    // The first thing on the way that root does not own says whose store it is.
-    bool meet(const struct stat &st)
+    // Root takes on the store owner's identity for every step that follows.
+    bool actAs(uid_t uid, gid_t gid)
     {
-        if (m_uid != 0 || m_switched || st.st_uid == 0)
+        if (m_uid != 0 || uid == 0)
             return true;
-        return become(st.st_uid, st.st_gid);
+        return become(uid, gid);
     }
 
 private:
@@ -205,7 +205,7 @@ public:
                 next = Fd(::openat(stack.back().get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
             }
             struct stat st = {};
-            if (!next.valid() || !statOf(next.get(), &st) || !m_who.meet(st))
+            if (!next.valid() || !statOf(next.get(), &st))
                 return Fd();
             if (S_ISLNK(st.st_mode)) {
                 // Another user's symlink leads where this user never chose.
@@ -216,9 +216,11 @@ public:
                     return Fd();
                 if (target.startsWith('/'))
                     stack.resize(1);
+                // Where the link leads must be the user's or root's; the folders
+                // on the way there are trusted as a config home's are.
                 const QList<QByteArray> more = componentsOf(target);
                 for (auto it = more.rbegin(); it != more.rend(); ++it)
-                    parts.push_front({*it, true});
+                    parts.push_front({*it, it == more.rbegin()});
                 continue;
             }
             // What a symlink leads to is the user's or root's, like the link.
@@ -306,6 +308,60 @@ std::optional<Place> locate(const QByteArray &path, Identity &who, bool create)
     if (!place.folder.valid())
         return std::nullopt;
     return place;
+}
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+};
+
+// What name is, by its own owner: a symlink of a user's is that user's; one
+// of root's (a system's own link) is where it leads.
+std::optional<Owner> ownerByName(const QByteArray &name)
+{
+    struct stat st = {};
+    if (::lstat(name.constData(), &st) != 0)
+        return std::nullopt;
+    if (S_ISLNK(st.st_mode) && st.st_uid == 0 && ::stat(name.constData(), &st) != 0)
+        return std::nullopt;
+    return Owner{st.st_uid, st.st_gid};
+}
+
+QByteArray parentOf(const QByteArray &path)
+{
+    QByteArray p = path;
+    while (p.size() > 1 && p.endsWith('/'))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : p.left(slash);
+}
+
+// Whose store root is on, decided once before any step: the owner of the
+// config home it lives under (the store's folder's parent), or of the home
+// above a config home not made yet. A home that is missing is nobody's, and
+// root never makes one. Under sudo a store is the sudo user's or root's own.
+std::optional<Owner> storeOwner(const QByteArray &path)
+{
+    const QByteArray configHome = parentOf(parentOf(path));
+    std::optional<Owner> owner = ownerByName(configHome);
+    if (!owner && errno == ENOENT && configHome != "/")
+        owner = ownerByName(parentOf(configHome));
+    if (!owner)
+        return std::nullopt;
+    bool numeric = false;
+    const uint sudoUser = qEnvironmentVariable("SUDO_UID").toUInt(&numeric);
+    if (owner->uid != 0 && numeric && sudoUser != owner->uid)
+        return std::nullopt; // a third user's home, under sudo
+    return owner;
+}
+
+// Who acts: root as the store's owner; anyone else as themselves.
+bool takeOwnersPart(const QByteArray &path, Identity &who)
+{
+    if (who.uid() != 0)
+        return true;
+    const auto owner = storeOwner(path);
+    return owner && who.actAs(owner->uid, owner->gid);
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -547,6 +603,8 @@ bool Lock::take(int folder, const QByteArray &storeName)
 std::optional<QByteArray> read(const QByteArray &path)
 {
     Identity who;
+    if (!takeOwnersPart(path, who))
+        return std::nullopt;
     const auto place = locate(path, who, false);
     if (!place)
         return std::nullopt;
@@ -561,6 +619,8 @@ Saved update(const QByteArray &path, const std::function<bool(const QByteArray &
 {
     Saved saved;
     Identity who;
+    if (!takeOwnersPart(path, who))
+        return saved;
     const auto place = locate(path, who, true);
     if (!place)
         return saved;
@@ -596,6 +656,8 @@ Saved update(const QByteArray &path, const std::function<bool(const QByteArray &
 bool holdLockForever(const QByteArray &path)
 {
     Identity who;
+    if (!takeOwnersPart(path, who))
+        return false;
     const auto place = locate(path, who, true);
     if (!place)
         return false;

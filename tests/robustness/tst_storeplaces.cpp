@@ -517,6 +517,94 @@ private Q_SLOTS:
         QCOMPARE(lstatOf(planted).st_uid, otherUid());
     }
 
+    // Whose store root is on: the config home's owner (or the home's, above a
+    // config home not made yet), decided once; under sudo only the sudo
+    // user's. Homes may sit in a third user's folder; root never makes a
+    // missing home; a third user who renames the home and plants one of
+    // their own gets nothing of root's run.
+    void whoseStore_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("sudoUid"); // empty: not under sudo
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("home in a third user's folder") << "home"
+                                                       << "" << true;
+        QTest::newRow("home in a third user's folder, sudo by the user") << "home"
+                                                                         << "65534" << true;
+        QTest::newRow("a third user's home, under sudo") << "home"
+                                                         << "4243" << false;
+        QTest::newRow("the home renamed and another planted, under sudo") << "planted"
+                                                                          << "65534" << false;
+        QTest::newRow("a missing home") << "missing"
+                                        << "" << false;
+        QTest::newRow(".config a link to the user's folder in a third user's") << "linked"
+                                                                               << "65534" << true;
+    }
+    void whoseStore()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, sudoUid);
+        QFETCH(bool, stored);
+        if (!canBeNobody())
+            QSKIP("needs root (and setpriv) to make homes of other users");
+        // /srv/users, the third user's, holding the user's home.
+        const QString users = shared(QStringLiteral("users"));
+        own(users, otherUid());
+        const QString home = users + QStringLiteral("/dave");
+        QVERIFY(QDir().mkpath(home));
+        own(home, nobodyUid());
+        QString config = home + QStringLiteral("/.config");
+        QString planted;
+        if (setup == "planted") {
+            QVERIFY(QDir().rename(home, users + QStringLiteral("/dave.old")));
+            planted = config + QStringLiteral("/Kibora/Kibora.conf");
+            write(planted, "[Setting]\nEnsoba=999\n", 0644);
+            for (const QString &p : {home, config, config + QStringLiteral("/Kibora"), planted})
+                own(p, otherUid());
+        } else if (setup == "missing") {
+            config = beside(QStringLiteral("gone")) + QStringLiteral("/.config");
+        } else if (setup == "linked") {
+            const QString elsewhere = shared(QStringLiteral("data")) + QStringLiteral("/dave-config");
+            own(beside(QStringLiteral("data")), otherUid());
+            QVERIFY(QDir().mkpath(elsewhere));
+            own(elsewhere, nobodyUid());
+            QVERIFY(QFile::link(elsewhere, config));
+            own(config, nobodyUid());
+        }
+        const QByteArray before = planted.isEmpty() ? QByteArray() : bytes(planted);
+        const QByteArray oldSudo = qgetenv("SUDO_UID");
+        const bool hadSudo = qEnvironmentVariableIsSet("SUDO_UID");
+        if (sudoUid.isEmpty())
+            qunsetenv("SUDO_UID");
+        else
+            qputenv("SUDO_UID", sudoUid.toLatin1());
+        settings::useFolder(config);
+        const QString read = settings::read(keys::Ensoba, QStringLiteral("<absent>"));
+        const bool saved = settings::save(keys::Ensoba, QStringLiteral("110"));
+        if (hadSudo)
+            qputenv("SUDO_UID", oldSudo);
+        else
+            qunsetenv("SUDO_UID");
+
+        QCOMPARE(read, QStringLiteral("<absent>"));
+        QCOMPARE(saved, stored);
+        const QString store = config + QStringLiteral("/Kibora/Kibora.conf");
+        if (stored) {
+            QCOMPARE(onDisk(store, keys::Ensoba), QStringLiteral("110"));
+            for (const QString &p : {store, config + QStringLiteral("/Kibora")})
+                QCOMPARE(lstatOf(p).st_uid, nobodyUid());
+            // And the user's own runs go on with it.
+            const Run mine = tool({QStringLiteral("read"), QStringLiteral("Ensoba")}, true, config);
+            QCOMPARE(mine.out, QStringLiteral("110"));
+        } else if (setup == "planted") {
+            QCOMPARE(bytes(planted), before);
+        } else if (setup == "missing") {
+            QVERIFY(!QFileInfo::exists(beside(QStringLiteral("gone"))));
+        } else {
+            QVERIFY(!QFileInfo::exists(config));
+        }
+    }
+
     // sudo with the user's HOME: root writes the user's store, which stays the user's.
     void rootKeepsTheUsersOwner_data()
     {
@@ -738,6 +826,7 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", env(xdg));
         qputenv("HOME", env(home));
         QVERIFY(QDir().mkpath(beside(QStringLiteral("cwd"))));
+        QVERIFY(QDir().mkpath(beside(QStringLiteral("home")))); // a home is there; .config is made
         QDir::setCurrent(beside(QStringLiteral("cwd")));
         settings::useUserFolder();
         const bool saved = settings::save(keys::Ensoba, QStringLiteral("110"));
