@@ -489,9 +489,27 @@ QByteArray keepAside(int folder, const QByteArray &name)
             return kept;
         if (errno == EEXIST)
             continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return QByteArray();
+        // Nor a rename that refuses to replace (FAT through FUSE): the name is
+        // checked free first, under the store's lock, which every copy takes.
+        struct stat st = {};
+        if (::fstatat(folder, kept.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        if (errno == ENOENT && ::renameat(folder, name.constData(), folder, kept.constData()) == 0)
+            return kept;
         return QByteArray();
     }
     return QByteArray();
+}
+
+// A file system without modes (FAT, exFAT, NTFS through FUSE) answers that it
+// has none: the file is as private as that file system makes anything.
+bool setMode(int fd, mode_t mode)
+{
+    if (::fchmod(fd, mode) == 0)
+        return true;
+    return errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP;
 }
 
 // A new file beside the old one, renamed over it: readers see the old file
@@ -508,7 +526,7 @@ bool replace(int folder, const QByteArray &name, const QByteArray &bytes, mode_t
     }
     if (!fd.valid())
         return false;
-    bool ok = writeAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
+    bool ok = writeAll(fd.get(), bytes) && setMode(fd.get(), mode) && ::fsync(fd.get()) == 0;
     ok = ::close(fd.release()) == 0 && ok;
     ok = ok && ::renameat(folder, temp.constData(), folder, name.constData()) == 0;
     if (!ok) {
