@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
     settings::useUserFolder();
     setUpApplication();
     installSaveFailureMessage();
+    tellOfAStoreKeptAside();
     windows::get<Form1>();
     endOnSignals([] {
         leaveForLogout([] {

@@ -119,6 +119,11 @@ bool save(std::initializer_list<std::pair<Key, QString>> values)
     return saved.ok || reportFailure();
 }
 
+QString keepUnreadableAside()
+{
+    return store::keepAsideIfUnusable();
+}
+
 void setSaveFailureHandler(std::function<void()> handler)
 {
     failureHandler() = std::move(handler);

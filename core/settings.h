@@ -58,6 +58,11 @@ bool save(std::initializer_list<std::pair<Key, QString>> values);
 QString filePath();
 QByteArray nativeFilePath();
 
+// A store that is there but cannot be read (not text, far too large) is kept
+// under another name at once, so the user can be told at start; the path it
+// was kept under, or nothing.
+QString keepUnreadableAside();
+
 // Called once for each save that fails.
 void setSaveFailureHandler(std::function<void()> handler);
 

@@ -35,4 +35,7 @@ struct Saved {
 // The values together, in one rewrite: all of them are saved, or none.
 Saved save(const QList<std::pair<QString, QString>> &values);
 
+// A store that cannot be used is kept under another name; where (or nothing).
+QString keepAsideIfUnusable();
+
 } // namespace settings::store

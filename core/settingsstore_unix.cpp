@@ -80,10 +80,14 @@ Saved save(const QList<std::pair<QString, QString>> &values)
     });
     Saved result;
     result.ok = saved.ok;
-    // keptAs names the file beside the store: the same folder, the store's name with its suffix.
-    if (!saved.keptAs.isEmpty())
-        result.keptAs = QFile::decodeName(file + saved.keptAs.mid(file.mid(file.lastIndexOf('/') + 1).size()));
+    result.keptAs = QFile::decodeName(saved.keptAs);
     return result;
+}
+
+QString keepAsideIfUnusable()
+{
+    const QByteArray file = filePath();
+    return file.isEmpty() ? QString() : QFile::decodeName(storefile::keepAsideIfUnusable(file, inifile::isText));
 }
 
 } // namespace settings::store

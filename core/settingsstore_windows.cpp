@@ -94,4 +94,9 @@ Saved save(const QList<std::pair<QString, QString>> &values)
     return saved;
 }
 
+QString keepAsideIfUnusable()
+{
+    return QString(); // the registry holds values, not a file that could be damaged
+}
+
 } // namespace settings::store

@@ -77,6 +77,15 @@ QList<QByteArray> componentsOf(const QByteArray &path)
     return parts;
 }
 
+QByteArray parentOf(const QByteArray &path)
+{
+    QByteArray p = path;
+    while (p.size() > 1 && p.endsWith('/'))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : p.left(slash);
+}
+
 // Root on a user's store works with that user's file-system identity
 // (fsuid, fsgid and groups), which also drops root's override of file modes.
 // Anyone else already is who they are.
@@ -255,6 +264,7 @@ struct Place {
     Fd folder; // opened for reading: fsync, fchmod and listing need it
     QByteArray name;
     bool ownFolder = false; // the store's folder itself, reached without a symlink
+    QByteArray folderPath;  // a name of that folder, to tell the user where a file is
 };
 
 std::optional<Place> locate(const QByteArray &path, Identity &who, bool create)
@@ -266,6 +276,7 @@ std::optional<Place> locate(const QByteArray &path, Identity &who, bool create)
         return std::nullopt;
     Place place;
     place.name = parts.takeLast();
+    place.folderPath = parentOf(path);
     Walker walker(who);
     std::vector<Fd> start = Walker::fromRoot();
     if (start.empty())
@@ -299,6 +310,10 @@ std::optional<Place> locate(const QByteArray &path, Identity &who, bool create)
             from.emplace_back(::openat(folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
         }
         place.name = targetParts.takeLast();
+        if (target.startsWith('/'))
+            place.folderPath = parentOf(target);
+        else if (target.contains('/'))
+            place.folderPath += '/' + target.left(target.lastIndexOf('/'));
         folder = walker.walk(std::move(from), targetParts, false, &lastWasLink);
         if (!folder.valid() || !statOf(folder.get(), &st) || !who.trusts(st))
             return std::nullopt;
@@ -325,15 +340,6 @@ std::optional<Owner> ownerByName(const QByteArray &name)
     if (S_ISLNK(st.st_mode) && st.st_uid == 0 && ::stat(name.constData(), &st) != 0)
         return std::nullopt;
     return Owner{st.st_uid, st.st_gid};
-}
-
-QByteArray parentOf(const QByteArray &path)
-{
-    QByteArray p = path;
-    while (p.size() > 1 && p.endsWith('/'))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : p.left(slash);
 }
 
 // Whose store root is on, decided once before any step: the owner of the
@@ -656,9 +662,10 @@ Saved update(const QByteArray &path, const std::function<bool(const QByteArray &
         return saved;
     QByteArray before = now.bytes;
     if (now.what == Content::TooLarge || (exists && !isText(before))) {
-        saved.keptAs = keepAside(folder, place->name);
-        if (saved.keptAs.isEmpty())
+        const QByteArray kept = keepAside(folder, place->name);
+        if (kept.isEmpty())
             return saved;
+        saved.keptAs = place->folderPath + '/' + kept;
         before.clear();
     }
     // Private whatever it was: the new file is the store's own, so a hard
@@ -669,6 +676,32 @@ Saved update(const QByteArray &path, const std::function<bool(const QByteArray &
         return saved; // nothing written, nothing kept aside: the old store stands
     saved.ok = replace(folder, place->name, after, mode);
     return saved;
+}
+
+QByteArray keepAsideIfUnusable(const QByteArray &path, const std::function<bool(const QByteArray &)> &isText)
+{
+    Identity who;
+    if (!takeOwnersPart(path, who))
+        return QByteArray();
+    const auto place = locate(path, who, false);
+    if (!place)
+        return QByteArray();
+    const int folder = place->folder.get();
+    Lock lock;
+    if (!lock.take(folder, place->name))
+        return QByteArray();
+    const Current now = readStore(folder, place->name, who.uid());
+    if (now.what != Content::TooLarge && (now.what != Content::Read || isText(now.bytes)))
+        return QByteArray();
+    const QByteArray kept = keepAside(folder, place->name);
+    if (kept.isEmpty())
+        return QByteArray();
+    // Kept under its second name: the store itself is gone, as a first run's.
+    struct stat st = {};
+    if (::fstatat(folder, place->name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        ::unlinkat(folder, place->name.constData(), 0);
+    ::fsync(folder);
+    return place->folderPath + '/' + kept;
 }
 
 bool holdLockForever(const QByteArray &path)

@@ -27,7 +27,8 @@ std::optional<QByteArray> read(const QByteArray &path);
 struct Saved {
     bool ok = false;
     // Where a store that was not text, or far too large, was kept under
-    // another name before the new one took its place (empty: nothing kept).
+    // another name before the new one took its place (empty: nothing kept):
+    // the file's path, through the folder where the store's own link led.
     QByteArray keptAs;
 };
 
@@ -39,6 +40,11 @@ struct Saved {
 // read as too large would lose every key.
 Saved update(const QByteArray &path, const std::function<bool(const QByteArray &)> &isText,
              const std::function<QByteArray(const QByteArray &)> &change);
+
+// A store that is there but cannot be used (not text, far too large) is kept
+// under another name at once, the store left absent; where it was kept, or
+// nothing when there was nothing to keep.
+QByteArray keepAsideIfUnusable(const QByteArray &path, const std::function<bool(const QByteArray &)> &isText);
 
 // The store's lock, as another copy takes it (tests hold it to stand in for
 // one); false when it cannot be had within the wait.

@@ -194,6 +194,23 @@ void setDesktop(Desktop *replacement)
 
 namespace {
 
+QString keptAsideText(const QString &kept)
+{
+    return QStringLiteral("設定ファイルを読めなかったので、元の内容を ") + kept
+           + QStringLiteral(" に残しました。設定は初めからになります。");
+}
+
+} // namespace
+
+void tellOfAStoreKeptAside()
+{
+    const QString kept = settings::keepUnreadableAside();
+    if (!kept.isEmpty())
+        desktop().messageBox(keptAsideText(kept), texts::errorTitle, MessageStyle::Exclamation);
+}
+
+namespace {
+
 bool g_leaving = false;
 
 } // namespace
@@ -229,10 +246,8 @@ void leaveForLogout(std::function<void()> then)
 
 void installSaveFailureMessage()
 {
-    settings::setKeptAsideHandler([](const QString &kept) {
-        std::fprintf(stderr, "キボラ: 設定ファイルを読めなかったので、元の内容を %s に残し、新しく作ります。\n",
-                     QFile::encodeName(kept).constData());
-    });
+    settings::setKeptAsideHandler(
+        [](const QString &kept) { std::fprintf(stderr, "キボラ: %s\n", keptAsideText(kept).toUtf8().constData()); });
     static bool toldThisCommand = false;
     settings::setSaveFailureHandler([] {
         if (g_leaving) {

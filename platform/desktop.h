@@ -58,6 +58,10 @@ void setDesktop(Desktop *replacement);
 // first failure and the next command may show it again.
 void installSaveFailureMessage();
 
+// At start: a store that cannot be read is kept aside at once, and the user
+// told where, in a box (a silent first run would look like a lost rate).
+void tellOfAStoreKeptAside();
+
 // From a logout on, nothing waits on the user: every box now open is closed
 // as its cancel would, and a save that fails is told on the console only.
 // then() runs once the boxes' own loops have ended (a box's owner must not

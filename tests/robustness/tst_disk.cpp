@@ -1,6 +1,7 @@
 #include "calculator/form1.h"
 #include "core/settings.h"
 #include "core/storefile.h"
+#include "platform/desktop.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
 
@@ -151,6 +152,51 @@ private Q_SLOTS:
         QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("100"));
         QCOMPARE(settings::read(keys::Tuka), QStringLiteral("ユーロ"));
         QVERIFY(!settings::contains(keys::Jikoku));
+    }
+
+    // A store that cannot be read is told at start, in a box naming where its
+    // bytes were kept: through the store's own link, beside the file it leads to.
+    void unreadableStoreToldAtStart_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("UTF-16") << false << QByteArray("\xFF\xFE[\0S\0");
+        QTest::newRow("UTF-16 through the store's link") << true << QByteArray("\xFF\xFE[\0S\0");
+        QTest::newRow("far too large") << false
+                                       << QByteArray("[Setting]\nPad=") + QByteArray(storefile::kMaxStoreBytes, 'x');
+    }
+    void unreadableStoreToldAtStart()
+    {
+        QFETCH(bool, linked);
+        QFETCH(QByteArray, content);
+        const QString path = settings::filePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QString dotfiles = QFileInfo(path).absolutePath() + QStringLiteral("/dotfiles");
+        QVERIFY(QDir().mkpath(dotfiles));
+        const QString file = linked ? dotfiles + QStringLiteral("/k.conf") : path;
+        if (linked)
+            QVERIFY(QFile::link(file, path));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+        tellOfAStoreKeptAside();
+        QCOMPARE(f.desktop.messages.size(), 1);
+        const QString kept = file + QStringLiteral(".unreadable");
+        QCOMPARE(f.desktop.messages[0].text, QStringLiteral("設定ファイルを読めなかったので、元の内容を ") + kept
+                                                 + QStringLiteral(" に残しました。設定は初めからになります。"));
+        QCOMPARE(f.desktop.messages[0].style, 48);
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), content);
+        // A first run from here, told once: the next start has nothing to say.
+        QVERIFY(!settings::contains(keys::Ensoba));
+        tellOfAStoreKeptAside();
+        QCOMPARE(f.desktop.messages.size(), 1);
+        QVERIFY(settings::save(keys::Ensoba, QStringLiteral("110")));
+        QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("110"));
+        QCOMPARE(QFileInfo(path).isSymLink(), linked);
     }
 
     void unreadableStoreGivesTheDefaults()
