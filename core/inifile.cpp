@@ -1,5 +1,7 @@
 #include "core/inifile.h"
 
+#include <array>
+
 #include <QStringDecoder>
 
 namespace inifile {
@@ -34,6 +36,14 @@ struct Line {
     bool openQuote = false;  // ran to the end of the data inside quotes
 };
 
+// The bytes the line grammar looks at; every other byte is part of a name or value.
+constexpr auto kSpecial = [] {
+    std::array<bool, 256> t{};
+    for (const unsigned char c : {'\n', '\r', '\\', '"', '=', ';'})
+        t[c] = true;
+    return t;
+}();
+
 Line lineAt(const QByteArray &d, qsizetype pos)
 {
     Line l;
@@ -44,8 +54,16 @@ Line lineAt(const QByteArray &d, qsizetype pos)
     bool inQuotes = false;
     bool comment = i < d.size() && d[i] == ';';
     l.cut = comment ? i : -1;
-    while (i < d.size()) {
-        const char c = d[i];
+    const char *bytes = d.constData();
+    const qsizetype size = d.size();
+    while (i < size) {
+        // Most bytes say nothing to the grammar: a long value is skipped at a
+        // table look-up a byte (a 1 MB store is read in about a millisecond).
+        while (i < size && !kSpecial[static_cast<unsigned char>(bytes[i])])
+            ++i;
+        if (i >= size)
+            break;
+        const char c = bytes[i];
         if ((c == '\n' || c == '\r') && (comment || !inQuotes))
             break;
         if (!comment) {
@@ -306,6 +324,36 @@ std::optional<QString> value(const QByteArray &content, QStringView group, QStri
     return unescapedValue(QByteArrayView(content).sliced(l.equals + 1, l.cut - l.equals - 1));
 }
 
+QHash<QString, QByteArrayView> rawValues(const QByteArray &content, QStringView group)
+{
+    const QByteArray groupUtf8 = group.toUtf8();
+    QHash<QString, QByteArrayView> out;
+    bool inGroup = false;
+    for (qsizetype pos = bodyStart(content); pos < content.size();) {
+        const Line l = lineAt(content, pos);
+        pos = l.next;
+        if (l.cut == l.begin)
+            continue; // blank or comment
+        const QByteArrayView said = QByteArrayView(content).sliced(l.begin, l.cut - l.begin);
+        if (said.front() == '[') {
+            QByteArrayView inner = said.sliced(1);
+            const qsizetype close = inner.indexOf(']');
+            inGroup = keyIs(trimmed(close < 0 ? inner : inner.first(close)), group, groupUtf8);
+            continue;
+        }
+        if (!inGroup || l.equals < 0)
+            continue;
+        out.insert(unescapedKey(trimmed(said.first(l.equals - l.begin))),
+                   QByteArrayView(content).sliced(l.equals + 1, l.cut - l.equals - 1));
+    }
+    return out;
+}
+
+QString valueText(QByteArrayView raw)
+{
+    return unescapedValue(raw);
+}
+
 QByteArray escaped(const QString &value)
 {
     QByteArray r;
@@ -357,7 +405,9 @@ QByteArray escaped(const QString &value)
 // which need none of the %XX escapes find() understands.
 QByteArray withValue(const QByteArray &content, QStringView group, QStringView key, const QString &value)
 {
-    const QByteArray eol = content.contains("\r\n") ? "\r\n" : "\n";
+    // The file's own line ends, as its first line has them.
+    const qsizetype firstBreak = content.indexOf('\n');
+    const QByteArray eol = firstBreak > 0 && content[firstBreak - 1] == '\r' ? "\r\n" : "\n";
     const QByteArray line = key.toUtf8() + '=' + escaped(value);
     const Found f = find(content, group, key);
     if (f.key)

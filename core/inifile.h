@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -19,6 +20,13 @@ bool isText(const QByteArray &content);
 
 // The text of key in group; nothing when absent. The last line wins, as in Qt.
 std::optional<QString> value(const QByteArray &content, QStringView group, QStringView key);
+
+// Every key of group with its value as the line writes it, in one pass (the
+// last line wins, as in value()): views into content, read by valueText()
+// only when asked for, so a huge value nobody reads costs nothing.
+QHash<QString, QByteArrayView> rawValues(const QByteArray &content, QStringView group);
+// The text of a value as rawValues() gives it.
+QString valueText(QByteArrayView raw);
 
 // The content with key in group holding value: its line rewritten, or added
 // at the end of the group, or the group added at the end.

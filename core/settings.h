@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -13,6 +14,10 @@
 // Nothing is cached: every read goes to the store, every save reaches the
 // disk before it returns, so a second running copy sees it at once.
 namespace settings {
+
+namespace store {
+struct Parsed;
+} // namespace store
 
 // Puts the store in the user's config folder by the XDG rules: an absolute
 // XDG_CONFIG_HOME, else .config in an absolute HOME. With neither there is no
@@ -36,7 +41,7 @@ public:
 
 private:
     friend Snapshot snapshot();
-    std::optional<QByteArray> m_content;
+    std::shared_ptr<const store::Parsed> m_content;
 };
 Snapshot snapshot();
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -20,10 +22,14 @@ void useFolder(const QByteArray &folder);
 // is not a file, and when there is none.
 QByteArray filePath();
 
-// One look at the store: on Unix the file's text as it is now (nothing when
-// there is no store, or it is not text); on Windows nothing, each key being
-// read live.
-using Look = std::optional<QByteArray>;
+// One look at the store: on Unix the group's keys and texts as the file holds
+// them now (nothing when there is no store, or it is not text); on Windows
+// nothing, each key being read live.
+struct Parsed {
+    QByteArray bytes;
+    QHash<QString, QByteArrayView> raw; // views into bytes
+};
+using Look = std::shared_ptr<const Parsed>;
 Look look();
 // A key's text in that look; nothing when the key is absent.
 std::optional<QString> value(const Look &look, const QString &key);

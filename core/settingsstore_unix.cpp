@@ -52,20 +52,37 @@ QByteArray filePath()
 
 Look look()
 {
+    // Read every time, parsed only when the bytes differ from the last ones
+    // read: a second copy's change is always seen, a 1 MB store costs one read.
+    struct Cache {
+        QByteArray file;
+        std::optional<QByteArray> bytes;
+        Look parsed;
+    };
+    static Cache cache;
     const QByteArray file = filePath();
     if (file.isEmpty())
-        return std::nullopt;
+        return nullptr;
     auto bytes = storefile::read(file);
-    if (!bytes || !inifile::isText(*bytes))
-        return std::nullopt;
-    return bytes;
+    if (cache.file == file && cache.parsed && bytes == cache.bytes)
+        return cache.parsed;
+    Look parsed;
+    if (bytes && inifile::isText(*bytes)) {
+        auto p = std::make_shared<Parsed>();
+        p->bytes = *bytes; // shared, not copied: the views stay on these bytes
+        p->raw = inifile::rawValues(p->bytes, kGroup);
+        parsed = std::move(p);
+    }
+    cache = Cache{file, std::move(bytes), parsed};
+    return parsed;
 }
 
 std::optional<QString> value(const Look &look, const QString &key)
 {
     if (!look)
         return std::nullopt;
-    return inifile::value(*look, kGroup, key);
+    const auto it = look->raw.constFind(key);
+    return it == look->raw.constEnd() ? std::nullopt : std::optional<QString>(inifile::valueText(*it));
 }
 
 Saved save(const QList<std::pair<QString, QString>> &values)

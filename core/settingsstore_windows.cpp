@@ -66,7 +66,7 @@ QByteArray filePath()
 
 Look look()
 {
-    return std::nullopt;
+    return nullptr;
 }
 
 std::optional<QString> value(const Look &, const QString &key)

@@ -394,7 +394,8 @@ struct Current {
 
 // What the store holds now. Only a regular file is read (a FIFO would block,
 // a device is not the store), only the owner's (a file another user planted
-// where the user's link leads is not the user's store), and only up to the bound.
+// where the user's link leads is not the user's store), and only up to the
+// bound.
 Current readStore(int folder, const QByteArray &name, uid_t owner)
 {
     Current c;
@@ -413,22 +414,27 @@ Current readStore(int folder, const QByteArray &name, uid_t owner)
         c.what = Content::TooLarge;
         return c;
     }
-    char buffer[8192];
+    // Sized from fstat; a file that grows while read still ends at the bound.
+    c.bytes.resize(qsizetype(c.st.st_size) + 1);
+    qsizetype got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (got == c.bytes.size())
+            c.bytes.resize(qMin(c.bytes.size() * 2, qsizetype(kMaxStoreBytes) + 1));
+        const ssize_t n = ::read(fd.get(), c.bytes.data() + got, size_t(c.bytes.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return c;
         if (n == 0)
             break;
-        c.bytes.append(buffer, n);
-        if (c.bytes.size() > kMaxStoreBytes) {
+        got += n;
+        if (got > kMaxStoreBytes) {
             c.what = Content::TooLarge; // grew while read
             c.bytes.clear();
             return c;
         }
     }
+    c.bytes.truncate(got);
     c.what = Content::Read;
     return c;
 }

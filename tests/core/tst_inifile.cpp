@@ -74,8 +74,11 @@ private Q_SLOTS:
     void readsAsQtDoes()
     {
         QFETCH(QByteArray, content);
-        for (const QString &key : {u"Tuka"_s, u"Opt"_s})
+        const auto all = inifile::rawValues(content, u"Setting");
+        for (const QString &key : {u"Tuka"_s, u"Opt"_s}) {
             QCOMPARE(inifile::value(content, u"Setting", key).value_or(u"<absent>"_s), qtReads(content, key));
+            QCOMPARE(all.contains(key) ? inifile::valueText(all[key]) : u"<absent>"_s, qtReads(content, key));
+        }
     }
 
     // A key added after a last line that would take it in (a break carried
@@ -111,6 +114,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QString, expected);
         QCOMPARE(tuka(content).value_or(u"<absent>"_s), expected);
+        // Read with every other key in one pass, the same.
+        const auto all = inifile::rawValues(content, u"Setting");
+        QCOMPARE(all.contains(u"Tuka"_s) ? inifile::valueText(all[u"Tuka"_s]) : u"<absent>"_s, expected);
     }
 
     void text_data()
