@@ -99,13 +99,15 @@ Line lineAt(const QByteArray &d, qsizetype pos)
     return l;
 }
 
-QByteArrayView trimmed(QByteArrayView b)
+// A key or section name, as Qt trims it: every ASCII blank, \v and \f too.
+QByteArrayView trimmedName(QByteArrayView b)
 {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
     qsizetype s = 0;
     qsizetype e = b.size();
-    while (s < e && isSpace(b[s]))
+    while (s < e && blank(b[s]))
         ++s;
-    while (e > s && isSpace(b[e - 1]))
+    while (e > s && blank(b[e - 1]))
         --e;
     return b.sliced(s, e - s);
 }
@@ -192,6 +194,14 @@ void unescapeOne(QStringView s, qsizetype &i, QString &out)
         out += QChar(v);
     } else if ((e == '\n' || e == '\r') && i < s.size() && (s[i] == u'\n' || s[i] == u'\r') && s[i] != QChar(e)) {
         ++i; // a line carried over: the break is not part of the value
+    } else if (e >= 0x80) {
+        // Qt drops the first byte of the character with the backslash; the
+        // rest of its UTF-8 bytes each read as U+FFFD.
+        const bool pair = QChar::isHighSurrogate(e) && i < s.size() && s[i].isLowSurrogate();
+        if (pair)
+            ++i;
+        const int rest = pair ? 3 : e >= 0x800 ? 2 : 1;
+        out += QString(rest, QChar(QChar::ReplacementCharacter));
     }
     // Anything else after a backslash is dropped with it, as Qt does.
 }
@@ -213,8 +223,10 @@ QString unescapedValue(QByteArrayView bytes)
     while (i < s.size()) {
         const QChar c = s[i];
         if (c == u'\\') {
-            if (++i >= s.size())
+            if (++i >= s.size()) {
+                keep = out.size(); // a backslash at the very end keeps the blanks before it
                 break;
+            }
             unescapeOne(s, i, out);
             keep = out.size();
         } else if (c == u'"') {
@@ -272,7 +284,7 @@ Found find(const QByteArray &d, QStringView group, QStringView key)
         if (said.front() == '[') {
             QByteArrayView inner = said.sliced(1);
             const qsizetype close = inner.indexOf(']');
-            inGroup = keyIs(trimmed(close < 0 ? inner : inner.first(close)), group, groupUtf8);
+            inGroup = keyIs(trimmedName(close < 0 ? inner : inner.first(close)), group, groupUtf8);
             if (inGroup) {
                 f.group = true;
                 f.insertAt = l.next;
@@ -282,7 +294,7 @@ Found find(const QByteArray &d, QStringView group, QStringView key)
         if (!inGroup)
             continue;
         f.insertAt = l.next;
-        if (l.equals >= 0 && keyIs(trimmed(said.first(l.equals - l.begin)), key, keyUtf8)) {
+        if (l.equals >= 0 && keyIs(trimmedName(said.first(l.equals - l.begin)), key, keyUtf8)) {
             f.key = true;
             f.keyLine = l;
         }
@@ -338,12 +350,12 @@ QHash<QString, QByteArrayView> rawValues(const QByteArray &content, QStringView 
         if (said.front() == '[') {
             QByteArrayView inner = said.sliced(1);
             const qsizetype close = inner.indexOf(']');
-            inGroup = keyIs(trimmed(close < 0 ? inner : inner.first(close)), group, groupUtf8);
+            inGroup = keyIs(trimmedName(close < 0 ? inner : inner.first(close)), group, groupUtf8);
             continue;
         }
         if (!inGroup || l.equals < 0)
             continue;
-        out.insert(unescapedKey(trimmed(said.first(l.equals - l.begin))),
+        out.insert(unescapedKey(trimmedName(said.first(l.equals - l.begin))),
                    QByteArrayView(content).sliced(l.equals + 1, l.cut - l.equals - 1));
     }
     return out;

@@ -70,6 +70,10 @@ private Q_SLOTS:
         QTest::newRow("= inside quotes") << "[Setting]\n\"Tuka=x\"=y\nTuka=z\nOpt=1\n"_ba;
         QTest::newRow("escaped U+FEFF") << "[Setting]\nTuka=\\xfeffx\nOpt=1\n"_ba;
         QTest::newRow("continued last line") << "[Setting]\nOpt=1\nTuka=a\\\nb"_ba;
+        QTest::newRow("\\v and \\f around a name") << "[Setting]\n\vTuka\f=x\n\fOpt\v=1\n"_ba;
+        QTest::newRow("%U form in a name") << "[Setting]\n%U0054uka=x\nOpt=1\n"_ba;
+        QTest::newRow("backslash before a non-ASCII character") << "[Setting]\nTuka=a\\ドル\nOpt=1\n"_ba;
+        QTest::newRow("blanks and a backslash at the very end") << "[Setting]\nOpt=1\nTuka=abc  \\"_ba;
     }
     void readsAsQtDoes()
     {
