@@ -268,37 +268,59 @@ struct Found {
     Line last;
 };
 
-Found find(const QByteArray &d, QStringView group, QStringView key)
+// What a line says: nothing (blank, a comment), a section header, or a key
+// line inside group or outside it.
+enum class Said { Nothing, Header, InGroup, Elsewhere };
+
+// Each line of the data in turn, with what it says; inGroup tells whether the
+// lines after a header are group's.
+template <class Seen>
+void eachLine(const QByteArray &d, QStringView group, Seen &&seen)
 {
     const QByteArray groupUtf8 = group.toUtf8();
-    const QByteArray keyUtf8 = key.toUtf8();
-    Found f;
     bool inGroup = false;
     for (qsizetype pos = bodyStart(d); pos < d.size();) {
         const Line l = lineAt(d, pos);
         pos = l.next;
-        f.last = l;
-        if (l.cut == l.begin)
-            continue; // blank or comment
+        if (l.cut == l.begin) {
+            seen(l, QByteArrayView(), Said::Nothing, inGroup);
+            continue;
+        }
         const QByteArrayView said = QByteArrayView(d).sliced(l.begin, l.cut - l.begin);
         if (said.front() == '[') {
             QByteArrayView inner = said.sliced(1);
             const qsizetype close = inner.indexOf(']');
             inGroup = keyIs(trimmedName(close < 0 ? inner : inner.first(close)), group, groupUtf8);
-            if (inGroup) {
-                f.group = true;
-                f.insertAt = l.next;
-            }
+            seen(l, said, Said::Header, inGroup);
             continue;
         }
-        if (!inGroup)
-            continue;
-        f.insertAt = l.next;
-        if (l.equals >= 0 && keyIs(trimmedName(said.first(l.equals - l.begin)), key, keyUtf8)) {
-            f.key = true;
-            f.keyLine = l;
-        }
+        seen(l, said, inGroup ? Said::InGroup : Said::Elsewhere, inGroup);
     }
+}
+
+// The raw name of a key line.
+QByteArrayView nameOf(const Line &l, QByteArrayView said)
+{
+    return trimmedName(said.first(l.equals - l.begin));
+}
+
+Found find(const QByteArray &d, QStringView group, QStringView key)
+{
+    const QByteArray keyUtf8 = key.toUtf8();
+    Found f;
+    eachLine(d, group, [&](const Line &l, QByteArrayView said, Said what, bool inGroup) {
+        f.last = l;
+        if (what == Said::Header && inGroup) {
+            f.group = true;
+            f.insertAt = l.next;
+        } else if (what == Said::InGroup) {
+            f.insertAt = l.next;
+            if (l.equals >= 0 && keyIs(nameOf(l, said), key, keyUtf8)) {
+                f.key = true;
+                f.keyLine = l;
+            }
+        }
+    });
     return f;
 }
 
@@ -338,26 +360,12 @@ std::optional<QString> value(const QByteArray &content, QStringView group, QStri
 
 QHash<QString, QByteArrayView> rawValues(const QByteArray &content, QStringView group)
 {
-    const QByteArray groupUtf8 = group.toUtf8();
     QHash<QString, QByteArrayView> out;
-    bool inGroup = false;
-    for (qsizetype pos = bodyStart(content); pos < content.size();) {
-        const Line l = lineAt(content, pos);
-        pos = l.next;
-        if (l.cut == l.begin)
-            continue; // blank or comment
-        const QByteArrayView said = QByteArrayView(content).sliced(l.begin, l.cut - l.begin);
-        if (said.front() == '[') {
-            QByteArrayView inner = said.sliced(1);
-            const qsizetype close = inner.indexOf(']');
-            inGroup = keyIs(trimmedName(close < 0 ? inner : inner.first(close)), group, groupUtf8);
-            continue;
-        }
-        if (!inGroup || l.equals < 0)
-            continue;
-        out.insert(unescapedKey(trimmedName(said.first(l.equals - l.begin))),
-                   QByteArrayView(content).sliced(l.equals + 1, l.cut - l.equals - 1));
-    }
+    eachLine(content, group, [&](const Line &l, QByteArrayView said, Said what, bool) {
+        if (what == Said::InGroup && l.equals >= 0)
+            out.insert(unescapedKey(nameOf(l, said)),
+                       QByteArrayView(content).sliced(l.equals + 1, l.cut - l.equals - 1));
+    });
     return out;
 }
 
