@@ -78,14 +78,12 @@ private Q_SLOTS:
             r->Text1->setFocus();
             r->Text1->end(false);
             if (action == "rate keystroke") {
-                int digit = 0;
-                run = [&digit] {
+                run = [digit = 0]() mutable {
                     QVERIFY(Fixture::key(Qt::Key_Backspace));
                     QVERIFY(Fixture::type(QString::number(digit++ % 10)));
                 };
             } else {
-                int slot = 0;
-                run = [r, &slot] { r->Command4[slot++ % 2]->click(); };
+                run = [r, slot = 0]() mutable { r->Command4[slot++ % 2]->click(); };
             }
         } else if (action == "opening the rate window") {
             run = [w] {

@@ -238,6 +238,7 @@ void Form1::makeOwnedWindows()
 {
     windows::makeWith<Form2>(this, [this] {
         auto *rate = new Form2;
+        rate->setHomeScreen(homeScreen());
         connect(rate, &Form2::rateLineChanged, this, &Form1::setRateLine);
         connect(rate, &Form2::unloaded, this, &Form1::showActive);
         return rate;
@@ -300,6 +301,7 @@ void Form1::onLoad()
                          topStored ? screen::top(this) : float(screen::centredTop(this)));
         });
     }
+    m_placed = true;
 
     // 4
     const auto opt = numtext::toInt16(settings::read(keys::Opt));
@@ -568,6 +570,15 @@ void Form1::onShiteiClick()
 void Form1::onSujinyuClick()
 {
     windows::get<Form7>()->showKeypad();
+}
+
+QScreen *Form1::homeScreen() const
+{
+    if (m_placed)
+        return screen::screenOf(this);
+    const auto top = numtext::toNumber(settings::read(keys::Tp));
+    const auto left = numtext::toNumber(settings::read(keys::Lf));
+    return top && left ? screen::screenAt(*left, *top) : nullptr;
 }
 
 void Form1::onSobahenClick()

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QScreen;
 class QTimer;
 
 // The calculator: amount, result, direction, rate line and clock.
@@ -93,6 +94,10 @@ private:
     void connectCommands();
     void onJidokinMenu();
     void openRateWindow();
+    // The screen this window is on, or (before start-up has placed it) the
+    // one its stored position is on: where the windows it opens centre.
+    QScreen *homeScreen() const;
+    bool m_placed = false;
     // The windows this one opens: made here, their signals connected here.
     void makeOwnedWindows();
     void onKeypadTyped(const QString &text);

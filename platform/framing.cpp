@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -89,17 +90,25 @@ void place(QWidget *window, std::function<void()> place)
     whenFramed(window, std::move(place));
 }
 
-void centre(QWidget *window)
+void centre(QWidget *window, const QScreen *on)
 {
-    place(window, [window] { screen::centre(window); });
+    if (!on && window->parentWidget())
+        on = screen::screenOf(window->parentWidget()->window());
+    const QPointer<QScreen> screen = const_cast<QScreen *>(on); // it may go (a monitor unplugged)
+    place(window, [window, screen] { screen::centre(window, screen); });
 }
 
 void placeBeside(QWidget *window, const QWidget *owner, double gapTwips)
 {
     const double left = screen::left(owner);
     const double top = screen::top(owner);
-    place(window,
-          [window, left, top, gapTwips] { screen::move(window, left + screen::width(window) + gapTwips, top); });
+    const QPointer<QScreen> on = screen::screenOf(owner);
+    const QPointer<const QWidget> by = owner;
+    place(window, [window, left, top, gapTwips, on, by] {
+        screen::move(window, left + screen::width(window) + gapTwips, top);
+        if (by)
+            screen::keepBeside(window, by, on);
+    });
 }
 
 void centreAcross(QWidget *label, QWidget *window)

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QScreen;
 class QWidget;
 
 // Placement by a window's outer frame, which a window manager adds only after
@@ -13,10 +14,11 @@ namespace framing {
 // place must measure the window afresh each time; without a frame the first
 // go stands. Nothing where windows cannot be placed.
 void place(QWidget *window, std::function<void()> place);
-// Centred on the screen.
-void centre(QWidget *window);
+// Centred on a screen: on, or its owner's, or the primary one.
+void centre(QWidget *window, const QScreen *on = nullptr);
 // Against the right edge of an owner (its left edge is the owner's left + the
-// window's own width + gapTwips, the owner's top its top), as the owner stands now.
+// window's own width + gapTwips, the owner's top its top), as the owner stands
+// now; kept inside the owner's screen where that would leave it.
 void placeBeside(QWidget *window, const QWidget *owner, double gapTwips);
 // An auto-size label sized to its text and centred across the window's outer
 // width, again once the window is framed.

@@ -17,9 +17,9 @@ double dpi()
     return d > 0 ? d : 96.0;
 }
 
-QRect screenRect()
+QRect screenRect(const QScreen *on = nullptr)
 {
-    const QScreen *s = QGuiApplication::primaryScreen();
+    const QScreen *s = on ? on : QGuiApplication::primaryScreen();
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
@@ -86,21 +86,59 @@ bool move(QWidget *w, double leftTwips, double topTwips)
 
 // A window larger than the screen keeps its top-left corner (its menu bar
 // and title) on the screen rather than centring off it.
-double centredLeft(const QWidget *w)
+double centredLeft(const QWidget *w, const QScreen *on)
 {
-    const double screenLeft = toTwips(screenRect().left());
-    return std::max(screenLeft, screenLeft + widthTwips() / 2 - width(w) / 2);
+    const QRect r = screenRect(on);
+    const double screenLeft = toTwips(r.left());
+    return std::max(screenLeft, screenLeft + toTwips(r.width()) / 2 - width(w) / 2);
 }
 
-double centredTop(const QWidget *w)
+double centredTop(const QWidget *w, const QScreen *on)
 {
-    const double screenTop = toTwips(screenRect().top());
-    return std::max(screenTop, screenTop + heightTwips() / 2 - height(w) / 2);
+    const QRect r = screenRect(on);
+    const double screenTop = toTwips(r.top());
+    return std::max(screenTop, screenTop + toTwips(r.height()) / 2 - height(w) / 2);
 }
 
-void centre(QWidget *w)
+void centre(QWidget *w, const QScreen *on)
 {
-    move(w, centredLeft(w), centredTop(w));
+    move(w, centredLeft(w, on), centredTop(w, on));
+}
+
+QScreen *screenOf(const QWidget *w)
+{
+    if (QScreen *s = QGuiApplication::screenAt(w->frameGeometry().center()))
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+QScreen *screenAt(double leftTwips, double topTwips)
+{
+    if (std::isfinite(leftTwips) && std::isfinite(topTwips) && std::fabs(leftTwips) < 1e9 && std::fabs(topTwips) < 1e9)
+        if (QScreen *s = QGuiApplication::screenAt(QPoint(toPx(leftTwips) + 1, toPx(topTwips) + 1)))
+            return s;
+    return QGuiApplication::primaryScreen();
+}
+
+void keepBeside(QWidget *w, const QWidget *owner, const QScreen *on)
+{
+    if (!on || !canPlace())
+        return;
+    const QRect area = on->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    const QRect beside = owner->frameGeometry();
+    int x = frame.left();
+    int y = frame.top();
+    if (frame.right() > area.right())
+        x = beside.left() - frame.width(); // the owner's other side
+    if (x < area.left())
+        x = std::max(area.left(), area.right() + 1 - frame.width());
+    if (y + frame.height() - 1 > area.bottom())
+        y = std::max(area.top(), area.bottom() + 1 - frame.height());
+    if (y < area.top())
+        y = area.top();
+    if (x != frame.left() || y != frame.top())
+        w->move(x, y);
 }
 
 void centreAcross(QWidget *label, const QWidget *window)

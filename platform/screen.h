@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+class QScreen;
 class QWidget;
 
 // Window geometry in twips, mapped through the screen's logical DPI.
@@ -27,11 +28,24 @@ bool canPlace();
 // Fails (and leaves the window where it was) for a place no window system can
 // hold, and wherever windows cannot be placed.
 bool move(QWidget *w, double leftTwips, double topTwips);
-// Where the window's outer frame is centred on the screen, its top-left
-// corner kept on the screen when the window is larger than it.
-double centredLeft(const QWidget *w);
-double centredTop(const QWidget *w);
-void centre(QWidget *w);
+// Where the window's outer frame is centred on the screen (on, or the
+// primary one), its top-left corner kept on the screen when the window is
+// larger than it.
+double centredLeft(const QWidget *w, const QScreen *on = nullptr);
+double centredTop(const QWidget *w, const QScreen *on = nullptr);
+void centre(QWidget *w, const QScreen *on = nullptr);
+
+// The screen a top-level window stands on, by its frame's centre (a hidden
+// window too, where the window system has not said yet); the primary one
+// where none holds that point.
+QScreen *screenOf(const QWidget *w);
+// The screen that holds a point given in twips, or the primary one.
+QScreen *screenAt(double leftTwips, double topTwips);
+
+// A window placed beside its owner kept inside the area of the owner's
+// screen that windows may use: on the owner's other side where it does not
+// fit, pushed in where neither side does.
+void keepBeside(QWidget *w, const QWidget *owner, const QScreen *on);
 
 // Sizes an auto-size label to its text and centres it across the window's outer width.
 void centreAcross(QWidget *label, const QWidget *window);

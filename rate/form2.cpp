@@ -104,9 +104,14 @@ Form2::Form2() : Form<QWidget>(nullptr, frames::fixedWindow)
     connect(Check1, &QCheckBox::toggled, this, &Form2::onCheck1Click);
 }
 
+void Form2::setHomeScreen(QScreen *screen)
+{
+    m_home = screen;
+}
+
 void Form2::onLoad()
 {
-    framing::centre(this);
+    framing::centre(this, m_home);
     const QString stored = settings::read(keys::Ensoba);
     const QString u = unit();
     if (!stored.isEmpty()) {

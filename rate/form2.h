@@ -2,6 +2,8 @@
 
 #include "platform/form.h"
 
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 class QCheckBox;
@@ -18,6 +20,8 @@ public:
     Form2();
 
     void onLoad() override;
+    // The screen it opens centred on (its opener's); the primary one unless told.
+    void setHomeScreen(QScreen *screen);
 
     void onHScroll1Change();
     void onText1Change();
@@ -62,6 +66,7 @@ private:
     // A refused text is gone, and so is the way back to it.
     void refuseBox();
 
+    QPointer<QScreen> m_home;
     bool m_movedByBox = false;
     bool m_typed = false;     // the change now running was typed (or pasted) by the user
     bool m_rewriting = false; // the change now running is rewriteBox's

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Runs a command on its own Xvfb screen, with a window manager when asked.
-#   with_x.sh [--wm openbox] COMMAND...
+# Runs a command on its own Xvfb screen, with a window manager when asked, and
+# as two monitors side by side when asked.
+#   with_x.sh [--monitors 2] [--wm openbox] COMMAND...
 set -euo pipefail
 wm=
+monitors=1
+if [ "${1:-}" = --monitors ]; then monitors=$2; shift 2; fi
 if [ "${1:-}" = --wm ]; then wm=$2; shift 2; fi
 
 if [ -z "${KIBORA_X_INNER:-}" ]; then
-  KIBORA_X_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96 -noreset" bash "$0" ${wm:+--wm "$wm"} "$@"
+  KIBORA_X_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 $((1280 * monitors))x1024x24 -dpi 96 -noreset" \
+    bash "$0" --monitors "$monitors" ${wm:+--wm "$wm"} "$@"
 fi
 
 . "$(dirname "$0")/common.sh"
@@ -16,6 +20,12 @@ trap 'end_processes TERM "$wm_pid"; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config HOME=$work/home
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" && chmod 700 "$XDG_RUNTIME_DIR"
 wait_display
+if [ "$monitors" = 2 ]; then
+  # 1280 px a monitor, at 96 dpi (340 mm).
+  xrandr --setmonitor left 1280/340x1024/270+0+0 screen >/dev/null
+  xrandr --setmonitor right 1280/340x1024/270+1280+0 none >/dev/null
+  [ "$(xrandr --listmonitors | head -n1)" = "Monitors: 2" ] || { echo "two monitors could not be made" >&2; exit 1; }
+fi
 
 if [ -n "$wm" ]; then
   command -v "$wm" >/dev/null || { echo "window manager $wm is not installed" >&2; exit 1; }
