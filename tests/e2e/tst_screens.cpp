@@ -1,6 +1,7 @@
 // On a real X server with two monitors side by side (tests/e2e/with_x.sh
 // --monitors 2), with and without a window manager: a window centres on the
 // screen its owner is on, and one placed beside another stays on that screen.
+// smallScreen runs on its own, on a small screen at 2x.
 #include "auxiliary/form4.h"
 #include "auxiliary/form7.h"
 #include "calculator/form1.h"
@@ -8,9 +9,11 @@
 #include "core/settings.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
+#include "rate/form5.h"
 #include "support/fixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -43,8 +46,12 @@ class TestScreens : public QObject
     static QString describe(const QWidget *w)
     {
         const QRect r = w->frameGeometry();
-        return QStringLiteral("%1: frame %2,%3 %4x%5").arg(w->windowTitle()).arg(r.x()).arg(r.y()).arg(r.width()).arg(
-            r.height());
+        return QStringLiteral("%1: frame %2,%3 %4x%5")
+            .arg(w->windowTitle())
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
     }
 
     // The main window's stored place, in pixels on the desktop.
@@ -55,7 +62,6 @@ class TestScreens : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QCOMPARE(QGuiApplication::screens().size(), 2); }
     void init() { f.init(); }
     void cleanup() { f.cleanup(); }
 
@@ -70,6 +76,7 @@ private Q_SLOTS:
     void centredOnTheMainWindowsMonitor()
     {
         QFETCH(int, stored);
+        QCOMPARE(QGuiApplication::screens().size(), 2);
         const QRect m = monitor(stored)->geometry();
         settings::save(keys::Ensoba, QStringLiteral("110"));
         storeMainAt(m.left() + 100, m.top() + 100);
@@ -107,6 +114,7 @@ private Q_SLOTS:
     void keypadStaysOnItsMonitor()
     {
         QFETCH(int, stored);
+        QCOMPARE(QGuiApplication::screens().size(), 2);
         QFETCH(bool, atTheRightEdge);
         const QRect m = monitor(stored)->geometry();
         settings::save(keys::Ensoba, QStringLiteral("110"));
@@ -125,9 +133,38 @@ private Q_SLOTS:
         const QRect k = keypad->frameGeometry();
         const QRect w = main->frameGeometry();
         if (atTheRightEdge)
-            QVERIFY2(k.right() + 1 == w.left() && k.top() == w.top(), qPrintable(describe(main) + " / " + describe(keypad)));
+            QVERIFY2(k.right() + 1 == w.left() && k.top() == w.top(),
+                     qPrintable(describe(main) + " / " + describe(keypad)));
         else
-            QVERIFY2(k.left() == w.right() + 1 && k.top() == w.top(), qPrintable(describe(main) + " / " + describe(keypad)));
+            QVERIFY2(k.left() == w.right() + 1 && k.top() == w.top(),
+                     qPrintable(describe(main) + " / " + describe(keypad)));
+    }
+
+    // 1024x768 at 2x: the keypad beside the centred main window and the panel
+    // beside the rate window do not fit where they go; they open inside the
+    // screen, every key within reach.
+    void smallScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.width() <= 512,
+                 qPrintable(QStringLiteral("run at 2x on 1024x768: %1 px wide").arg(area.width())));
+        settings::save(keys::Ensoba, QStringLiteral("110"));
+        Form1 *main = Fixture::startPastTheRateWindow();
+        QVERIFY(main && settled(main));
+        main->sujinyu->trigger();
+        Form7 *keypad = windows::existing<Form7>();
+        QVERIFY(keypad && settled(keypad));
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(keypad->frameGeometry()),
+                                  qPrintable(describe(main) + " / " + describe(keypad)), 3000);
+        keypad->close();
+        main->sobahen->trigger();
+        Form2 *rate = windows::get<Form2>();
+        QVERIFY(settled(rate));
+        rate->Check1->setChecked(true);
+        QWidget *panel = windows::existing<Form5>();
+        QVERIFY(panel && settled(panel));
+        QTRY_VERIFY2_WITH_TIMEOUT(area.contains(panel->frameGeometry()),
+                                  qPrintable(describe(rate) + " / " + describe(panel)), 3000);
     }
 };
 

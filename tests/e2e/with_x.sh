@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Runs a command on its own Xvfb screen, with a window manager when asked, and
-# as two monitors side by side when asked.
-#   with_x.sh [--monitors 2] [--wm openbox] COMMAND...
+# Runs a command on its own Xvfb screen (1280x1024 unless a size is given),
+# with a window manager when asked, and as two such monitors side by side
+# when asked.
+#   with_x.sh [--monitors 2] [--size WxH] [--wm openbox] COMMAND...
 set -euo pipefail
 wm=
 monitors=1
+size=1280x1024
 if [ "${1:-}" = --monitors ]; then monitors=$2; shift 2; fi
+if [ "${1:-}" = --size ]; then size=$2; shift 2; fi
 if [ "${1:-}" = --wm ]; then wm=$2; shift 2; fi
 
 if [ -z "${KIBORA_X_INNER:-}" ]; then
-  KIBORA_X_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 $((1280 * monitors))x1024x24 -dpi 96 -noreset" \
-    bash "$0" --monitors "$monitors" ${wm:+--wm "$wm"} "$@"
+  KIBORA_X_INNER=1 exec xvfb-run -a -n "$((100 + RANDOM % 4000))" \
+    -s "-screen 0 $((${size%x*} * monitors))x${size#*x}x24 -dpi 96 -noreset" \
+    bash "$0" --monitors "$monitors" --size "$size" ${wm:+--wm "$wm"} "$@"
 fi
 
 . "$(dirname "$0")/common.sh"
