@@ -524,6 +524,23 @@ bool setMode(int fd, mode_t mode)
     return errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP;
 }
 
+// The temp file renamed over the store. Where the file system's rename will
+// not replace (FAT through some FUSE drivers answer EEXIST), the old store is
+// removed first: there, a crash between the two leaves the new bytes in the
+// temp file and no store.
+bool renamedOver(int folder, const QByteArray &temp, const QByteArray &name)
+{
+    if (::renameat(folder, temp.constData(), folder, name.constData()) == 0)
+        return true;
+    if (errno != EEXIST)
+        return false;
+    struct stat st = {};
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return ::unlinkat(folder, name.constData(), 0) == 0
+           && ::renameat(folder, temp.constData(), folder, name.constData()) == 0;
+}
+
 // A new file beside the old one, renamed over it: readers see the old file
 // or the new one, never half of either.
 bool replace(int folder, const QByteArray &name, const QByteArray &bytes, mode_t mode)
@@ -540,7 +557,7 @@ bool replace(int folder, const QByteArray &name, const QByteArray &bytes, mode_t
         return false;
     bool ok = writeAll(fd.get(), bytes) && setMode(fd.get(), mode) && ::fsync(fd.get()) == 0;
     ok = ::close(fd.release()) == 0 && ok;
-    ok = ok && ::renameat(folder, temp.constData(), folder, name.constData()) == 0;
+    ok = ok && renamedOver(folder, temp, name);
     if (!ok) {
         ::unlinkat(folder, temp.constData(), 0);
         return false;

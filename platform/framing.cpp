@@ -105,9 +105,10 @@ void placeBeside(QWidget *window, const QWidget *owner, double gapTwips)
     const QPointer<QScreen> on = screen::screenOf(owner);
     const QPointer<const QWidget> by = owner;
     place(window, [window, left, top, gapTwips, on, by] {
-        screen::move(window, left + screen::width(window) + gapTwips, top);
-        if (by)
-            screen::keepBeside(window, by, on);
+        const QRect intended(QPoint(screen::toPx(left + screen::width(window) + gapTwips), screen::toPx(top)),
+                             window->frameGeometry().size());
+        const QPoint at = by ? screen::keptBeside(intended, by->frameGeometry(), on) : intended.topLeft();
+        screen::move(window, screen::toTwips(at.x()), screen::toTwips(at.y()));
     });
 }
 

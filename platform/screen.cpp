@@ -120,25 +120,22 @@ QScreen *screenAt(double leftTwips, double topTwips)
     return QGuiApplication::primaryScreen();
 }
 
-void keepBeside(QWidget *w, const QWidget *owner, const QScreen *on)
+QPoint keptBeside(const QRect &intended, const QRect &owner, const QScreen *on)
 {
-    if (!on || !canPlace())
-        return;
+    if (!on)
+        return intended.topLeft();
     const QRect area = on->availableGeometry();
-    const QRect frame = w->frameGeometry();
-    const QRect beside = owner->frameGeometry();
-    int x = frame.left();
-    int y = frame.top();
-    if (frame.right() > area.right())
-        x = beside.left() - frame.width(); // the owner's other side
+    int x = intended.left();
+    int y = intended.top();
+    if (intended.right() > area.right())
+        x = owner.left() - intended.width(); // the owner's other side
     if (x < area.left())
-        x = std::max(area.left(), area.right() + 1 - frame.width());
-    if (y + frame.height() - 1 > area.bottom())
-        y = std::max(area.top(), area.bottom() + 1 - frame.height());
+        x = std::max(area.left(), area.right() + 1 - intended.width());
+    if (y + intended.height() - 1 > area.bottom())
+        y = std::max(area.top(), area.bottom() + 1 - intended.height());
     if (y < area.top())
         y = area.top();
-    if (x != frame.left() || y != frame.top())
-        w->move(x, y);
+    return QPoint(x, y);
 }
 
 void centreAcross(QWidget *label, const QWidget *window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QScreen;
@@ -42,10 +44,12 @@ QScreen *screenOf(const QWidget *w);
 // The screen that holds a point given in twips, or the primary one.
 QScreen *screenAt(double leftTwips, double topTwips);
 
-// A window placed beside its owner kept inside the area of the owner's
-// screen that windows may use: on the owner's other side where it does not
-// fit, pushed in where neither side does.
-void keepBeside(QWidget *w, const QWidget *owner, const QScreen *on);
+// Where a window whose outer frame would be intended goes instead, to stay
+// beside its owner (whose frame is owner) inside the area of the screen on
+// that windows may use: on the owner's other side where it does not fit,
+// pushed in where neither side does. Worked out, not read back: a window
+// manager may not have moved the window yet when this is asked.
+QPoint keptBeside(const QRect &intended, const QRect &owner, const QScreen *on);
 
 // Sizes an auto-size label to its text and centres it across the window's outer width.
 void centreAcross(QWidget *label, const QWidget *window);
