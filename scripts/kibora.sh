@@ -32,9 +32,15 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  # Nothing is said to be installed before it can be: without a way to root, the advice alone.
+  can_be_root || as_root apt-get install "${missing[@]}"
   echo "Installing: ${missing[*]}"
   as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+can_be_root() {
+  [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null
 }
 
 # Root runs apt-get itself; anyone else through sudo.
@@ -49,7 +55,7 @@ as_root() {
       echo "There is no sudo here. Either run the same command as root:"
       echo "  su -c 'bash $0 ${script_args[*]}'"
       echo "or install sudo and join its group once (then log in again):"
-      echo "  su -c 'apt-get install sudo && adduser $(id -un) sudo'"
+      echo "  su -c 'apt-get update && apt-get install -y sudo && usermod -aG sudo $(id -un)'"
     } >&2
     exit 1
   fi
@@ -102,13 +108,14 @@ compile() {
 case "${1:-}" in
   run)
     install_missing
-    KIBORA_TARGET=kibora compile "$build"
+    # The program alone: the tests' set-up (and what it would warn of) is not run's business.
+    KIBORA_TARGET=kibora compile "$build" -DBUILD_TESTING=OFF
     need_display
     exec "$build/calculator/kibora"
     ;;
   test)
     install_missing "${test_packages[@]}"
-    compile "$build"
+    compile "$build" -DBUILD_TESTING=ON
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
     ;;
   sanitize)

@@ -32,11 +32,17 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   # A user without sudo is told how to go on.
   nosudo=$work/nosudo-bin
   mkdir -p "$nosudo"
-  for tool in bash env id sed grep cat ls head realpath dirname stat find; do ln -sf "$(command -v $tool)" "$nosudo/$tool"; done
+  for tool in bash env id sed grep cat ls head realpath dirname stat find dpkg-query; do
+    ln -sf "$(command -v $tool)" "$nosudo/$tool"
+  done
   out=$(INNER_PATH=$nosudo with_functions nobody 'as_root apt-get update' 2>&1 || true)
-  grep -q "There is no sudo here" <<<"$out" && grep -q "su -c" <<<"$out" && grep -q "adduser" <<<"$out" ||
+  grep -q "There is no sudo here" <<<"$out" && grep -q "su -c" <<<"$out" && grep -q "apt-get update && apt-get install -y sudo && usermod -aG sudo nobody" <<<"$out" ||
     fail "no sudo: the message does not say what to do: $out"
-  ok "no sudo: su -c or the sudo group"
+  # What is missing is not said to be installing before the advice.
+  out=$(INNER_PATH=$nosudo with_functions nobody 'packages=(kibora-no-such-package); install_missing' 2>&1 || true)
+  grep -q "There is no sudo here" <<<"$out" && ! grep -q "Installing" <<<"$out" ||
+    fail "no sudo: told of installing before the advice: $out"
+  ok "no sudo: su -c or the sudo group, and nothing said to be installing"
 
   # A build folder an earlier run as root made stops the user before CMake does.
   mkdir -p "$work/rootbuild/sub" && touch "$work/rootbuild/CMakeCache.txt"
