@@ -439,6 +439,12 @@ Current readStore(int folder, const QByteArray &name, uid_t owner)
     return c;
 }
 
+// A store there that cannot be used: far too large, or bytes that are not text.
+bool unusable(const Current &now, const std::function<bool(const QByteArray &)> &isText)
+{
+    return now.what == Content::TooLarge || (now.what == Content::Read && !isText(now.bytes));
+}
+
 QByteArray randomSuffix()
 {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -684,7 +690,7 @@ Saved update(const QByteArray &path, const std::function<bool(const QByteArray &
     if (exists && !writable(folder, place->name))
         return saved;
     QByteArray before = now.bytes;
-    if (now.what == Content::TooLarge || (exists && !isText(before))) {
+    if (unusable(now, isText)) {
         const QByteArray kept = keepAside(folder, place->name);
         if (kept.isEmpty())
             return saved;
@@ -714,7 +720,7 @@ QByteArray keepAsideIfUnusable(const QByteArray &path, const std::function<bool(
     if (!lock.take(folder, place->name))
         return QByteArray();
     const Current now = readStore(folder, place->name, who.uid());
-    if (now.what != Content::TooLarge && (now.what != Content::Read || isText(now.bytes)))
+    if (!unusable(now, isText))
         return QByteArray();
     const QByteArray kept = keepAside(folder, place->name);
     if (kept.isEmpty())

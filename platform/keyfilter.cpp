@@ -182,10 +182,8 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         auto *im = static_cast<QInputMethodEvent *>(event);
         if (im->commitString().isEmpty())
             return false;
-        const QLocale locale;
-        const QString kept =
-            numtext::filterCommit(im->commitString(), textBeforeKey(m_box), m_rule, settings::read(keys::Tuka),
-                                  locale.decimalPoint(), locale.groupSeparator());
+        // Read as a paste is (the reading is stable, so filterCommit's own changes nothing more).
+        const QString kept = numtext::filterCommit(pastedText(im->commitString()), textBeforeKey(m_box), m_rule);
         QInputMethodEvent filtered(im->preeditString(), im->attributes());
         filtered.setCommitString(kept, im->replacementStart(), im->replacementLength());
         const QScopedValueRollback resending(m_resending, true);
