@@ -127,13 +127,16 @@ int main(int argc, char *argv[])
     settings::useUserFolder();
     setUpApplication();
     installSaveFailureMessage();
-    tellOfAStoreKeptAside();
-    windows::get<Form1>();
+    // Before the start's box: a logout while it is up ends the program too.
     endOnSignals([] {
         leaveForLogout([] {
             if (Form1 *w = windows::existing<Form1>())
                 w->close();
         });
     });
+    tellOfTheStoreAtStart();
+    if (leavingForLogout())
+        return 0;
+    windows::get<Form1>();
     return app.exec();
 }

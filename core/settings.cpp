@@ -8,9 +8,9 @@
 namespace settings {
 namespace {
 
-std::function<void()> &failureHandler()
+std::function<void(Refusal)> &failureHandler()
 {
-    static std::function<void()> handler;
+    static std::function<void(Refusal)> handler;
     return handler;
 }
 
@@ -20,10 +20,10 @@ std::function<void(const QString &)> &keptAsideHandler()
     return handler;
 }
 
-bool reportFailure()
+bool reportFailure(Refusal why)
 {
     if (failureHandler())
-        failureHandler()();
+        failureHandler()(why);
     return false;
 }
 
@@ -116,7 +116,7 @@ bool save(std::initializer_list<std::pair<Key, QString>> values)
     const store::Saved saved = store::save(named);
     if (!saved.keptAs.isEmpty() && keptAsideHandler())
         keptAsideHandler()(saved.keptAs);
-    return saved.ok || reportFailure();
+    return saved.ok || reportFailure(saved.refused);
 }
 
 QString keepUnreadableAside()
@@ -124,7 +124,23 @@ QString keepUnreadableAside()
     return store::keepAsideIfUnusable();
 }
 
-void setSaveFailureHandler(std::function<void()> handler)
+void noteUnsavedAtLogout()
+{
+    store::noteUnsaved();
+}
+
+bool takeUnsavedNote()
+{
+    return store::takeUnsavedNote();
+}
+
+Refusal storeRefusal()
+{
+    store::look();
+    return store::lookRefused();
+}
+
+void setSaveFailureHandler(std::function<void(Refusal)> handler)
 {
     failureHandler() = std::move(handler);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/keys.h"
+#include "core/storerule.h"
 
 #include <QString>
 
@@ -68,8 +69,20 @@ QByteArray nativeFilePath();
 // was kept under, or nothing.
 QString keepUnreadableAside();
 
-// Called once for each save that fails.
-void setSaveFailureHandler(std::function<void()> handler);
+// Which of the store's rules refused a read or a save (None: none did).
+using Refusal = storefile::Rule;
+
+// Why the store is there but cannot be used, as it is now (None: it can, or
+// there is none yet).
+Refusal storeRefusal();
+
+// A logout's saves failed: noted beside the store, so that the next start can
+// say so (takeUnsavedNote, once: it removes the note).
+void noteUnsavedAtLogout();
+bool takeUnsavedNote();
+
+// Called once for each save that fails, with the rule that refused it.
+void setSaveFailureHandler(std::function<void(Refusal)> handler);
 
 // Called when a save found a store it could not read (not text, or far too
 // large) and kept its bytes beside it, under the name given (Kibora.conf.unreadable

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storerule.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -31,17 +33,25 @@ struct Parsed {
 };
 using Look = std::shared_ptr<const Parsed>;
 Look look();
+// Why the last look found no store it could use, when one is there.
+storefile::Rule lookRefused();
 // A key's text in that look; nothing when the key is absent.
 std::optional<QString> value(const Look &look, const QString &key);
 
 struct Saved {
     bool ok = false;
-    QString keptAs; // where an unreadable store was kept before a new one was written
+    storefile::Rule refused = storefile::Rule::None; // why not, when not ok
+    QString keptAs;                                  // where an unreadable store was kept before a new one was written
 };
 // The values together, in one rewrite: all of them are saved, or none.
 Saved save(const QList<std::pair<QString, QString>> &values);
 
 // A store that cannot be used is kept under another name; where (or nothing).
 QString keepAsideIfUnusable();
+
+// A note beside the store that a logout's saves failed: set, and taken
+// (read and removed) by the next start.
+bool noteUnsaved();
+bool takeUnsavedNote();
 
 } // namespace settings::store

@@ -21,6 +21,20 @@ Place &place()
     return p;
 }
 
+// The last look: its bytes parsed once, and why it found nothing, if it did not.
+struct Cache {
+    QByteArray file;
+    std::optional<QByteArray> bytes;
+    Look parsed;
+    storefile::Rule refused = storefile::Rule::None;
+};
+
+Cache &lookCache()
+{
+    static Cache cache;
+    return cache;
+}
+
 } // namespace
 
 void useUserFolder()
@@ -54,27 +68,32 @@ Look look()
 {
     // Read every time, parsed only when the bytes differ from the last ones
     // read: a second copy's change is always seen, a 1 MB store costs one read.
-    struct Cache {
-        QByteArray file;
-        std::optional<QByteArray> bytes;
-        Look parsed;
-    };
-    static Cache cache;
+    Cache &cache = lookCache();
     const QByteArray file = filePath();
-    if (file.isEmpty())
+    if (file.isEmpty()) {
+        cache.refused = storefile::Rule::None;
         return nullptr;
-    auto bytes = storefile::read(file);
-    if (cache.file == file && cache.parsed && bytes == cache.bytes)
+    }
+    storefile::Read read = storefile::read(file);
+    cache.refused = read.refused;
+    if (cache.file == file && cache.parsed && read.bytes == cache.bytes)
         return cache.parsed;
     Look parsed;
-    if (bytes && inifile::isText(*bytes)) {
+    if (read.bytes && inifile::isText(*read.bytes)) {
         auto p = std::make_shared<Parsed>();
-        p->bytes = *bytes; // shared, not copied: the views stay on these bytes
+        p->bytes = *read.bytes; // shared, not copied: the views stay on these bytes
         p->raw = inifile::rawValues(p->bytes, kGroup);
         parsed = std::move(p);
     }
-    cache = Cache{file, std::move(bytes), parsed};
+    cache.file = file;
+    cache.bytes = std::move(read.bytes);
+    cache.parsed = parsed;
     return parsed;
+}
+
+storefile::Rule lookRefused()
+{
+    return lookCache().refused;
 }
 
 std::optional<QString> value(const Look &look, const QString &key)
@@ -89,7 +108,7 @@ Saved save(const QList<std::pair<QString, QString>> &values)
 {
     const QByteArray file = filePath();
     if (file.isEmpty())
-        return {};
+        return {false, storefile::Rule::NoHome, QString()};
     const storefile::Saved saved = storefile::update(file, inifile::isText, [&](QByteArray content) {
         for (const auto &[key, value] : values)
             content = inifile::withValue(content, kGroup, key, value);
@@ -97,8 +116,38 @@ Saved save(const QList<std::pair<QString, QString>> &values)
     });
     Saved result;
     result.ok = saved.ok;
+    result.refused = saved.refused;
     result.keptAs = QFile::decodeName(saved.keptAs);
     return result;
+}
+
+namespace {
+
+QByteArray notePath()
+{
+    const QByteArray file = filePath();
+    return file.isEmpty() ? QByteArray() : file.left(file.lastIndexOf('/')) + "/Kibora.unsaved";
+}
+
+} // namespace
+
+bool noteUnsaved()
+{
+    const QByteArray note = notePath();
+    return !note.isEmpty()
+           && storefile::update(
+                  note, [](const QByteArray &) { return true; },
+                  [](const QByteArray &) { return QByteArray("unsaved at logout\n"); })
+                  .ok;
+}
+
+bool takeUnsavedNote()
+{
+    const QByteArray note = notePath();
+    if (note.isEmpty() || !storefile::read(note).bytes)
+        return false;
+    storefile::remove(note);
+    return true;
 }
 
 QString keepAsideIfUnusable()

@@ -69,6 +69,11 @@ Look look()
     return nullptr;
 }
 
+storefile::Rule lookRefused()
+{
+    return storefile::Rule::None;
+}
+
 std::optional<QString> value(const Look &, const QString &key)
 {
     const auto s = open();
@@ -83,7 +88,7 @@ Saved save(const QList<std::pair<QString, QString>> &values)
 {
     const auto s = open();
     if (!s)
-        return {};
+        return {false, storefile::Rule::WholeReplace, QString()};
     s->beginGroup(kGroup);
     for (const auto &[key, value] : values)
         s->setValue(key, value);
@@ -91,7 +96,19 @@ Saved save(const QList<std::pair<QString, QString>> &values)
     s->sync();
     Saved saved;
     saved.ok = s->status() == QSettings::NoError;
+    if (!saved.ok)
+        saved.refused = storefile::Rule::WholeReplace;
     return saved;
+}
+
+bool noteUnsaved()
+{
+    return false; // the registry fails only with the session itself
+}
+
+bool takeUnsavedNote()
+{
+    return false;
 }
 
 QString keepAsideIfUnusable()

@@ -17,6 +17,33 @@
 #include <unistd.h>
 #include <vector>
 
+// The rules every step on the store keeps. A check names its rule ("3:"); a
+// refusal carries it (Rule, core/storerule.h).
+//  1. Whose store. Root acts as the owner of the config home the store lives
+//     under (the store folder's parent, or the home above a config home not
+//     made yet), decided once before any step, with that user's file-system
+//     identity for every step, so the kernel refuses what the user could not
+//     do. Under sudo only the sudo user's store, or root's own.
+//  2. Root never makes a home: a home that is not there is nobody's.
+//  3. The store's folder is the user's. A symlink is followed only when it and
+//     what its target names last are the user's or root's (every link, the
+//     store's own name too, by one function); root's folder holds the store
+//     only where the user's own link put it there. Folders above are trusted
+//     as the kernel trusts them for the user.
+//  4. The store is a regular file of the user's: anything else is not opened
+//     (a FIFO would block), a file of another owner is not read.
+//  5. One save at a time, under the kernel's lock on a regular file beside the
+//     store; a lock that is no regular file is removed and made anew, never
+//     opened; a lock held past kLockWaitMs refuses the save.
+//  6. A store its owner made read-only stays as it is.
+//  7. A store past kMaxStoreBytes is not read, and no save makes one: new
+//     content past the bound is refused before anything is written.
+//  8. A store that cannot be used (not text, too large) is kept under a name
+//     of its own, never over another file, before a new one takes its place;
+//     where it cannot be kept, nothing is written.
+//  9. A save writes a new private file beside the old one, makes it durable
+//     and renames it over: readers see the old store or the new one whole, and
+//     a failure leaves the old one as it was.
 namespace storefile {
 namespace {
 
@@ -171,157 +198,120 @@ QByteArray linkTarget(int linkFd, const struct stat &st)
     return target;
 }
 
-// Folder by folder from start (or "/"), through symlinks the rules allow;
-// missing folders are made 0700 when asked. The folder reached, or nothing.
-class Walker
-{
-public:
-    explicit Walker(Identity &who) : m_who(who) {}
-
-    // The folder at the end of parts, starting from the folder stack given;
-    // *lastFromLink tells whether that folder was named by a symlink's target.
-    Fd walk(std::vector<Fd> stack, const QList<QByteArray> &path, bool create, bool *lastFromLink)
-    {
-        struct Part {
-            QByteArray name;
-            bool fromLink;
-        };
-        std::deque<Part> parts;
-        for (const QByteArray &p : path)
-            parts.push_back({p, false});
-        *lastFromLink = false;
-        while (!parts.empty()) {
-            const Part part = parts.front();
-            parts.pop_front();
-            if (part.name == "..") {
-                if (stack.size() > 1) {
-                    stack.pop_back();
-                    continue;
-                }
-                // Above where this walk began (a relative link's target): the real parent.
-                Fd up(::openat(stack.back().get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-                struct stat st = {};
-                if (!up.valid() || !statOf(up.get(), &st) || (part.fromLink && !m_who.trusts(st)))
-                    return Fd();
-                stack.back() = std::move(up);
-                continue;
-            }
-            const char *name = part.name.constData();
-            Fd next(::openat(stack.back().get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-            if (!next.valid() && errno == ENOENT && create) {
-                if (::mkdirat(stack.back().get(), name, 0700) != 0 && errno != EEXIST)
-                    return Fd();
-                next = Fd(::openat(stack.back().get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-            }
-            struct stat st = {};
-            if (!next.valid() || !statOf(next.get(), &st))
-                return Fd();
-            if (S_ISLNK(st.st_mode)) {
-                // Another user's symlink leads where this user never chose.
-                if (!m_who.trusts(st) || ++m_hops > kMaxHops)
-                    return Fd();
-                const QByteArray target = linkTarget(next.get(), st);
-                if (target.isEmpty())
-                    return Fd();
-                if (target.startsWith('/'))
-                    stack.resize(1);
-                // Where the link leads must be the user's or root's; the folders
-                // on the way there are trusted as a config home's are.
-                const QList<QByteArray> more = componentsOf(target);
-                for (auto it = more.rbegin(); it != more.rend(); ++it)
-                    parts.push_front({*it, it == more.rbegin()});
-                continue;
-            }
-            // What a symlink leads to is the user's or root's, like the link.
-            if (!S_ISDIR(st.st_mode) || (part.fromLink && !m_who.trusts(st)))
-                return Fd();
-            *lastFromLink = part.fromLink;
-            stack.push_back(std::move(next));
-        }
-        return std::move(stack.back());
-    }
-
-    static std::vector<Fd> fromRoot()
-    {
-        std::vector<Fd> stack;
-        stack.emplace_back(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!stack.back().valid())
-            stack.clear();
-        return stack;
-    }
-
-    int hops() const { return m_hops; }
-    void addHop() { ++m_hops; }
-
-private:
-    Identity &m_who;
-    int m_hops = 0;
-};
-
-// Where the store is: an open folder and the name in it, once every symlink
-// (the store's own included) has been followed under the rules.
+// The store's path from "/", component by component, through the symlinks
+// rule 3 allows, the store's own name too: every link is followed by this one
+// function under the one rule. Missing folders are made 0700 when asked.
 struct Place {
     Fd folder; // opened for reading: fsync, fchmod and listing need it
     QByteArray name;
-    bool ownFolder = false; // the store's folder itself, reached without a symlink
-    QByteArray folderPath;  // a name of that folder, to tell the user where a file is
+    bool ownFolder = false;    // the store's folder itself, reached without a symlink
+    bool nameFromLink = false; // the store's own name was a symlink
+    QByteArray folderPath;     // the folder's real path, to tell the user where a file is
+    bool absent = false;       // a folder on the way is not there (and was not to be made)
+    Rule refused = Rule::None;
 };
 
-std::optional<Place> locate(const QByteArray &path, Identity &who, bool create)
+Place follow(const QByteArray &path, const Identity &who, bool create)
 {
-    if (!path.startsWith('/'))
-        return std::nullopt;
-    QList<QByteArray> parts = componentsOf(path);
-    if (parts.isEmpty())
-        return std::nullopt;
     Place place;
-    place.name = parts.takeLast();
-    place.folderPath = parentOf(path);
-    Walker walker(who);
-    std::vector<Fd> start = Walker::fromRoot();
-    if (start.empty())
-        return std::nullopt;
-    bool lastWasLink = false;
-    Fd folder = walker.walk(std::move(start), parts, create, &lastWasLink);
-    struct stat st = {};
-    if (!folder.valid() || !statOf(folder.get(), &st) || st.st_uid != who.uid())
-        return std::nullopt; // the store's own folder is the user's
-    place.ownFolder = !lastWasLink;
-    // A symlink in place of the store (into the user's dotfiles, say).
-    for (;;) {
-        Fd entry(::openat(folder.get(), place.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!entry.valid())
-            break; // nothing there yet, or nothing this user may reach
-        if (!statOf(entry.get(), &st))
-            return std::nullopt;
-        if (!S_ISLNK(st.st_mode))
-            break;
-        if (!who.trusts(st) || walker.hops() >= kMaxHops)
-            return std::nullopt;
-        walker.addHop();
-        const QByteArray target = linkTarget(entry.get(), st);
-        QList<QByteArray> targetParts = componentsOf(target);
-        if (targetParts.isEmpty() || targetParts.last() == "..")
-            return std::nullopt;
-        std::vector<Fd> from;
-        if (target.startsWith('/')) {
-            from = Walker::fromRoot();
-        } else {
-            from.emplace_back(::openat(folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const auto refuse = [&place](Rule rule) {
+        place.folder.reset();
+        place.refused = rule;
+        return std::move(place);
+    };
+    if (!path.startsWith('/'))
+        return refuse(Rule::OwnFolders);
+    struct Part {
+        QByteArray name;
+        bool fromLink; // the last name of a symlink's target
+        bool leaf;     // names the store itself
+    };
+    std::deque<Part> parts;
+    const QList<QByteArray> named = componentsOf(path);
+    if (named.isEmpty())
+        return refuse(Rule::OwnFolders);
+    for (qsizetype i = 0; i < named.size(); ++i)
+        parts.push_back({named[i], false, i == named.size() - 1});
+    std::vector<Fd> stack;
+    std::vector<QByteArray> names; // the real path, beside the stack
+    stack.emplace_back(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    names.emplace_back();
+    if (!stack.back().valid())
+        return refuse(Rule::WholeReplace);
+    int hops = 0;
+    bool lastFromLink = false;
+    while (!parts.empty()) {
+        const Part part = parts.front();
+        parts.pop_front();
+        if (part.name == "..") {
+            if (part.leaf)
+                return refuse(Rule::OwnFolders); // a store named ".." is no file
+            if (stack.size() > 1) {
+                stack.pop_back();
+                names.pop_back();
+            }
+            continue; // "/.." is "/"
         }
-        place.name = targetParts.takeLast();
-        if (target.startsWith('/'))
-            place.folderPath = parentOf(target);
-        else if (target.contains('/'))
-            place.folderPath += '/' + target.left(target.lastIndexOf('/'));
-        folder = walker.walk(std::move(from), targetParts, false, &lastWasLink);
-        if (!folder.valid() || !statOf(folder.get(), &st) || !who.trusts(st))
-            return std::nullopt;
-        place.ownFolder = false;
+        const char *name = part.name.constData();
+        Fd next(::openat(stack.back().get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid() && errno == ENOENT && create && !part.leaf) {
+            if (::mkdirat(stack.back().get(), name, 0700) != 0 && errno != EEXIST)
+                return refuse(Rule::WholeReplace);
+            next = Fd(::openat(stack.back().get(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        }
+        struct stat st = {};
+        if (part.leaf && (!next.valid() || (statOf(next.get(), &st) && !S_ISLNK(st.st_mode)))) {
+            // The store's own name, no symlink: whatever is there is judged by rule 4.
+            place.name = part.name;
+            place.nameFromLink = part.fromLink;
+            break;
+        }
+        if (!next.valid() && errno == ENOENT) {
+            place.absent = true; // no store yet, nor its folder
+            return refuse(Rule::None);
+        }
+        if (!next.valid())
+            return refuse(Rule::OwnFolders);
+        if (!statOf(next.get(), &st))
+            return refuse(Rule::OwnFolders);
+        if (S_ISLNK(st.st_mode)) {
+            // 3: another user's symlink leads where this user never chose.
+            if (!who.trusts(st) || ++hops > kMaxHops)
+                return refuse(Rule::OwnFolders);
+            const QByteArray target = linkTarget(next.get(), st);
+            const QList<QByteArray> more = componentsOf(target);
+            if (more.isEmpty())
+                return refuse(Rule::OwnFolders);
+            if (target.startsWith('/')) {
+                stack.resize(1);
+                names.resize(1);
+            }
+            for (qsizetype i = more.size() - 1; i >= 0; --i)
+                parts.push_front({more[i], i == more.size() - 1, part.leaf && i == more.size() - 1});
+            continue;
+        }
+        // 3: what a symlink leads to is the user's or root's, like the link.
+        if (!S_ISDIR(st.st_mode) || (part.fromLink && !who.trusts(st)))
+            return refuse(Rule::OwnFolders);
+        lastFromLink = part.fromLink;
+        stack.push_back(std::move(next));
+        names.push_back(part.name);
     }
-    place.folder = Fd(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st = {};
+    if (!statOf(stack.back().get(), &st))
+        return refuse(Rule::OwnFolders);
+    // 3: the store's folder is the user's; root's only where the user's own
+    // link led the store's name into it (a shared sticky folder).
+    if (!(st.st_uid == who.uid() || (place.nameFromLink && who.trusts(st))))
+        return refuse(Rule::OwnFolders);
+    place.ownFolder = !lastFromLink && !place.nameFromLink;
+    for (size_t i = 1; i < names.size(); ++i)
+        place.folderPath += '/' + names[i];
+    if (place.folderPath.isEmpty())
+        place.folderPath = "/";
+    place.folder = Fd(::openat(stack.back().get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!place.folder.valid())
-        return std::nullopt;
+        return refuse(Rule::OwnFolders);
     return place;
 }
 
@@ -342,32 +332,36 @@ std::optional<Owner> ownerByName(const QByteArray &name)
     return Owner{st.st_uid, st.st_gid};
 }
 
-// Whose store root is on, decided once before any step: the owner of the
-// config home it lives under (the store's folder's parent), or of the home
-// above a config home not made yet. A home that is missing is nobody's, and
-// root never makes one. Under sudo a store is the sudo user's or root's own.
-std::optional<Owner> storeOwner(const QByteArray &path)
+// 1, 2: whose store root is on, decided once before any step: the owner of
+// the config home it lives under (the store's folder's parent), or of the
+// home above a config home not made yet. A home that is missing is nobody's,
+// and root never makes one. Under sudo a store is the sudo user's or root's own.
+Rule storeOwner(const QByteArray &path, Owner *owner)
 {
     const QByteArray configHome = parentOf(parentOf(path));
-    std::optional<Owner> owner = ownerByName(configHome);
-    if (!owner && errno == ENOENT && configHome != "/")
-        owner = ownerByName(parentOf(configHome));
-    if (!owner)
-        return std::nullopt;
+    std::optional<Owner> found = ownerByName(configHome);
+    if (!found && errno == ENOENT && configHome != "/")
+        found = ownerByName(parentOf(configHome));
+    if (!found)
+        return Rule::NoHome;
     bool numeric = false;
     const uint sudoUser = qEnvironmentVariable("SUDO_UID").toUInt(&numeric);
-    if (owner->uid != 0 && numeric && sudoUser != owner->uid)
-        return std::nullopt; // a third user's home, under sudo
-    return owner;
+    if (found->uid != 0 && numeric && sudoUser != found->uid)
+        return Rule::WhoseStore; // a third user's home, under sudo
+    *owner = *found;
+    return Rule::None;
 }
 
 // Who acts: root as the store's owner; anyone else as themselves.
-bool takeOwnersPart(const QByteArray &path, Identity &who)
+Rule takeOwnersPart(const QByteArray &path, Identity &who)
 {
     if (who.uid() != 0)
-        return true;
-    const auto owner = storeOwner(path);
-    return owner && who.actAs(owner->uid, owner->gid);
+        return Rule::None;
+    Owner owner = {};
+    const Rule refused = storeOwner(path, &owner);
+    if (refused != Rule::None)
+        return refused;
+    return who.actAs(owner.uid, owner.gid) ? Rule::None : Rule::WhoseStore;
 }
 
 bool writeAll(int fd, const QByteArray &bytes)
@@ -388,14 +382,15 @@ enum class Content { Absent, Read, TooLarge, Unusable };
 
 struct Current {
     Content what = Content::Unusable;
+    Rule refused = Rule::OwnFile; // when Unusable
     QByteArray bytes;
     struct stat st = {};
 };
 
-// What the store holds now. Only a regular file is read (a FIFO would block,
-// a device is not the store), only the owner's (a file another user planted
-// where the user's link leads is not the user's store), and only up to the
-// bound.
+// What the store holds now. 4: only a regular file is read (a FIFO would
+// block, a device is not the store), only the owner's (a file another user
+// planted where the user's link leads is not the user's store); 7: only up
+// to the bound.
 Current readStore(int folder, const QByteArray &name, uid_t owner)
 {
     Current c;
@@ -423,8 +418,10 @@ Current readStore(int folder, const QByteArray &name, uid_t owner)
         const ssize_t n = ::read(fd.get(), c.bytes.data() + got, size_t(c.bytes.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
+            c.refused = Rule::WholeReplace;
             return c;
+        }
         if (n == 0)
             break;
         got += n;
@@ -469,7 +466,7 @@ bool isTempName(const char *entry, const QByteArray &name)
     return true;
 }
 
-// What saves that were killed half way left behind; only ever run under the lock.
+// 9: what saves that were killed half way left behind; only ever run under the lock.
 void removeLeftoverTemps(int folder, const QByteArray &name)
 {
     const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
@@ -492,7 +489,7 @@ void removeLeftoverTemps(int folder, const QByteArray &name)
     }
 }
 
-// The old bytes under a name of their own ("name.unreadable", ".1", …).
+// 8: the old bytes under a name of their own ("name.unreadable", ".1", …).
 QByteArray keepAside(int folder, const QByteArray &name)
 {
     for (int n = 0; n < kMaxNameTries; ++n) {
@@ -547,8 +544,8 @@ bool renamedOver(int folder, const QByteArray &temp, const QByteArray &name)
            && ::renameat(folder, temp.constData(), folder, name.constData()) == 0;
 }
 
-// A new file beside the old one, renamed over it: readers see the old file
-// or the new one, never half of either.
+// 9: a new file beside the old one, renamed over it: readers see the old
+// file or the new one, never half of either.
 bool replace(int folder, const QByteArray &name, const QByteArray &bytes, mode_t mode)
 {
     QByteArray temp;
@@ -572,8 +569,8 @@ bool replace(int folder, const QByteArray &name, const QByteArray &bytes, mode_t
     return true;
 }
 
-// A store its owner made read-only stays as it is: asked of the kernel, as
-// whoever this save acts as.
+// 6: a store its owner made read-only stays as it is: asked of the kernel,
+// as whoever this save acts as.
 bool writable(int folder, const QByteArray &name)
 {
     Fd fd(::openat(folder, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -602,7 +599,7 @@ Lock::~Lock()
         ::close(m_fd); // the kernel lets go of it with the descriptor
 }
 
-// The kernel's lock on the lock file: it dies with its holder, so a file that
+// 5: the kernel's lock on the lock file: it dies with its holder, so a file that
 // no live copy holds never makes a save wait, whatever it contains. One that
 // is not a regular file (a FIFO, a folder, a socket, a symlink) is never
 // opened (a FIFO would hang the open): it is removed and made anew, as the
@@ -653,48 +650,59 @@ bool Lock::take(int folder, const QByteArray &storeName)
     }
 }
 
-std::optional<QByteArray> read(const QByteArray &path)
+Read read(const QByteArray &path)
 {
+    Read result;
     Identity who;
-    if (!takeOwnersPart(path, who))
-        return std::nullopt;
-    const auto place = locate(path, who, false);
-    if (!place)
-        return std::nullopt;
-    Current now = readStore(place->folder.get(), place->name, who.uid());
-    if (now.what != Content::Read)
-        return std::nullopt;
-    return now.bytes;
+    if ((result.refused = takeOwnersPart(path, who)) != Rule::None)
+        return result;
+    const Place place = follow(path, who, false);
+    if ((result.refused = place.refused) != Rule::None || place.absent)
+        return result;
+    Current now = readStore(place.folder.get(), place.name, who.uid());
+    if (now.what == Content::Read)
+        result.bytes = std::move(now.bytes);
+    else if (now.what == Content::Unusable)
+        result.refused = now.refused;
+    else if (now.what == Content::TooLarge)
+        result.refused = Rule::Cap;
+    return result;
 }
 
 Saved update(const QByteArray &path, const std::function<bool(const QByteArray &)> &isText,
              const std::function<QByteArray(const QByteArray &)> &change)
 {
     Saved saved;
+    const auto refuse = [&saved](Rule rule) {
+        saved.refused = rule;
+        return saved;
+    };
     Identity who;
-    if (!takeOwnersPart(path, who))
-        return saved;
-    const auto place = locate(path, who, true);
-    if (!place)
-        return saved;
-    const int folder = place->folder.get();
-    makePrivate(*place, who.uid());
+    if (const Rule r = takeOwnersPart(path, who); r != Rule::None)
+        return refuse(r);
+    const Place place = follow(path, who, true);
+    if (place.refused != Rule::None)
+        return refuse(place.refused);
+    if (place.absent)
+        return refuse(Rule::WholeReplace);
+    const int folder = place.folder.get();
+    makePrivate(place, who.uid());
     Lock lock;
-    if (!lock.take(folder, place->name))
-        return saved;
-    removeLeftoverTemps(folder, place->name);
-    const Current now = readStore(folder, place->name, who.uid());
+    if (!lock.take(folder, place.name))
+        return refuse(Rule::Lock);
+    removeLeftoverTemps(folder, place.name);
+    const Current now = readStore(folder, place.name, who.uid());
     if (now.what == Content::Unusable)
-        return saved; // a store that cannot be read cannot be kept
+        return refuse(now.refused); // a store that cannot be read cannot be kept
     const bool exists = now.what != Content::Absent;
-    if (exists && !writable(folder, place->name))
-        return saved;
+    if (exists && !writable(folder, place.name))
+        return refuse(Rule::ReadOnly);
     QByteArray before = now.bytes;
     if (unusable(now, isText)) {
-        const QByteArray kept = keepAside(folder, place->name);
+        const QByteArray kept = keepAside(folder, place.name);
         if (kept.isEmpty())
-            return saved;
-        saved.keptAs = place->folderPath + '/' + kept;
+            return refuse(Rule::KeptAside);
+        saved.keptAs = place.folderPath + '/' + kept;
         before.clear();
     }
     // Private whatever it was: the new file is the store's own, so a hard
@@ -702,47 +710,72 @@ Saved update(const QByteArray &path, const std::function<bool(const QByteArray &
     const mode_t mode = exists ? (now.st.st_mode & 0700) | S_IRUSR | S_IWUSR : 0600;
     const QByteArray after = change(before);
     if (after.size() > kMaxStoreBytes)
-        return saved; // nothing written, nothing kept aside: the old store stands
-    saved.ok = replace(folder, place->name, after, mode);
+        return refuse(Rule::Cap); // 7: nothing written, nothing kept aside: the old store stands
+    saved.ok = replace(folder, place.name, after, mode);
+    if (!saved.ok)
+        saved.refused = Rule::WholeReplace;
     return saved;
 }
 
 QByteArray keepAsideIfUnusable(const QByteArray &path, const std::function<bool(const QByteArray &)> &isText)
 {
     Identity who;
-    if (!takeOwnersPart(path, who))
+    if (takeOwnersPart(path, who) != Rule::None)
         return QByteArray();
-    const auto place = locate(path, who, false);
-    if (!place)
+    const Place place = follow(path, who, false);
+    if (!place.folder.valid())
         return QByteArray();
-    const int folder = place->folder.get();
+    const int folder = place.folder.get();
     Lock lock;
-    if (!lock.take(folder, place->name))
+    if (!lock.take(folder, place.name))
         return QByteArray();
-    const Current now = readStore(folder, place->name, who.uid());
+    const Current now = readStore(folder, place.name, who.uid());
     if (!unusable(now, isText))
         return QByteArray();
-    const QByteArray kept = keepAside(folder, place->name);
+    const QByteArray kept = keepAside(folder, place.name);
     if (kept.isEmpty())
         return QByteArray();
     // Kept under its second name: the store itself is gone, as a first run's.
     struct stat st = {};
-    if (::fstatat(folder, place->name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        ::unlinkat(folder, place->name.constData(), 0);
+    if (::fstatat(folder, place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        ::unlinkat(folder, place.name.constData(), 0);
     ::fsync(folder);
-    return place->folderPath + '/' + kept;
+    return place.folderPath + '/' + kept;
+}
+
+bool remove(const QByteArray &path)
+{
+    Identity who;
+    if (takeOwnersPart(path, who) != Rule::None)
+        return false;
+    const Place place = follow(path, who, false);
+    if (place.absent)
+        return true;
+    if (!place.folder.valid())
+        return false;
+    const int folder = place.folder.get();
+    Lock lock;
+    if (!lock.take(folder, place.name))
+        return false;
+    struct stat st = {};
+    if (::fstatat(folder, place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(st.st_mode) || st.st_uid != who.uid() || ::unlinkat(folder, place.name.constData(), 0) != 0)
+        return false;
+    ::fsync(folder);
+    return true;
 }
 
 bool holdLockForever(const QByteArray &path)
 {
     Identity who;
-    if (!takeOwnersPart(path, who))
+    if (takeOwnersPart(path, who) != Rule::None)
         return false;
-    const auto place = locate(path, who, true);
-    if (!place)
+    const Place place = follow(path, who, true);
+    if (!place.folder.valid())
         return false;
     auto *lock = new Lock; // kept for the life of the process
-    return lock->take(place->folder.get(), place->name);
+    return lock->take(place.folder.get(), place.name);
 }
 
 } // namespace storefile

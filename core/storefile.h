@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storerule.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -21,11 +23,16 @@ constexpr qint64 kMaxStoreBytes = 1 << 20;
 // How long a save waits for another live copy's lock.
 constexpr int kLockWaitMs = 2000;
 
-// The file's bytes; nothing when it is absent, too large or may not be used.
-std::optional<QByteArray> read(const QByteArray &path);
+struct Read {
+    // The file's bytes; nothing when it is absent, too large or may not be used.
+    std::optional<QByteArray> bytes;
+    Rule refused = Rule::None; // why there are none, when the store is there
+};
+Read read(const QByteArray &path);
 
 struct Saved {
     bool ok = false;
+    Rule refused = Rule::None; // why not, when not ok
     // Where a store that was not text, or far too large, was kept under
     // another name before the new one took its place (empty: nothing kept):
     // the file's path, through the folder where the store's own link led.
@@ -45,6 +52,10 @@ Saved update(const QByteArray &path, const std::function<bool(const QByteArray &
 // under another name at once, the store left absent; where it was kept, or
 // nothing when there was nothing to keep.
 QByteArray keepAsideIfUnusable(const QByteArray &path, const std::function<bool(const QByteArray &)> &isText);
+
+// The file at path removed, under the same rules and its lock, when it is a
+// regular file of the user's; whether nothing is left by that name.
+bool remove(const QByteArray &path);
 
 // The store's lock, as another copy takes it (tests hold it to stand in for
 // one); false when it cannot be had within the wait.

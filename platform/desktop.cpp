@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -200,22 +201,65 @@ QString keptAsideText(const QString &kept)
            + QStringLiteral(" に残しました。設定は初めからになります。");
 }
 
+QString refusalText(settings::Refusal why)
+{
+    const QString store = settings::filePath();
+    switch (why) {
+    case settings::Refusal::WhoseStore:
+        return QStringLiteral("設定ファイル ") + store
+               + QStringLiteral(" は sudo を実行したユーザーのものでも root のものでもないので、使いません。");
+    case settings::Refusal::NoHome:
+        return QStringLiteral("ホームフォルダーがないので、設定を置く場所がありません。");
+    case settings::Refusal::OwnFolders:
+        return QStringLiteral("設定ファイル ") + store
+               + QStringLiteral(" のフォルダーか、そこまでのリンクが別のユーザーのものなので、使いません。");
+    case settings::Refusal::OwnFile:
+        return QStringLiteral("設定ファイル ") + store
+               + QStringLiteral(" が別のユーザーのものか、普通のファイルではないので、使いません。");
+    case settings::Refusal::Lock:
+        return QStringLiteral("別に動いているキボラが設定ファイルを使い続けています。");
+    case settings::Refusal::ReadOnly:
+        return QStringLiteral("設定ファイル ") + store + QStringLiteral(" は読み取り専用です。");
+    case settings::Refusal::Cap:
+        return QStringLiteral("設定ファイルが大きくなりすぎるので、書き込みませんでした。");
+    case settings::Refusal::KeptAside:
+        return QStringLiteral("読めない設定ファイルを別の名前で残せなかったので、書き込みませんでした。");
+    case settings::Refusal::None:
+    case settings::Refusal::WholeReplace:
+        break;
+    }
+    return QString(); // a write the disk refused: the plain message says it
+}
+
+QString saveFailureText(settings::Refusal why)
+{
+    const QString failed = QStringLiteral("設定を保存できませんでした。");
+    const QString reason = refusalText(why);
+    return reason.isEmpty() ? failed : failed + QLatin1Char('\n') + reason;
+}
+
 } // namespace
 
-void tellOfAStoreKeptAside()
+void tellOfTheStoreAtStart()
 {
+    QStringList told;
     const QString kept = settings::keepUnreadableAside();
     if (!kept.isEmpty())
-        desktop().messageBox(keptAsideText(kept), texts::errorTitle, MessageStyle::Exclamation);
+        told << keptAsideText(kept);
+    // A store that is there but not the user's would otherwise look like a first run.
+    const settings::Refusal why = settings::storeRefusal();
+    if (why == settings::Refusal::WhoseStore || why == settings::Refusal::OwnFolders
+        || why == settings::Refusal::OwnFile)
+        told << refusalText(why) + QStringLiteral("設定は初めからになります。");
+    if (settings::takeUnsavedNote())
+        told << QStringLiteral("前回ログアウトしたときに、設定を保存できませんでした。");
+    if (!told.isEmpty())
+        desktop().messageBox(told.join(QLatin1Char('\n')), texts::errorTitle, MessageStyle::Exclamation);
 }
 
 namespace {
 
 bool g_leaving = false;
-
-} // namespace
-
-namespace {
 
 void whenUnwound(std::function<void()> then, int triesLeft)
 {
@@ -227,6 +271,11 @@ void whenUnwound(std::function<void()> then, int triesLeft)
 }
 
 } // namespace
+
+bool leavingForLogout()
+{
+    return g_leaving;
+}
 
 void leaveForLogout(std::function<void()> then)
 {
@@ -249,16 +298,20 @@ void installSaveFailureMessage()
     settings::setKeptAsideHandler(
         [](const QString &kept) { std::fprintf(stderr, "キボラ: %s\n", keptAsideText(kept).toUtf8().constData()); });
     static bool toldThisCommand = false;
-    settings::setSaveFailureHandler([] {
+    static bool notedForNextStart = false;
+    settings::setSaveFailureHandler([](settings::Refusal why) {
         if (g_leaving) {
-            std::fputs("キボラ: 設定を保存できませんでした。\n", stderr);
+            std::fprintf(stderr, "キボラ: %s\n",
+                         saveFailureText(why).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
+            if (!notedForNextStart)
+                settings::noteUnsavedAtLogout();
+            notedForNextStart = true;
             return;
         }
         if (toldThisCommand)
             return;
         toldThisCommand = true;
-        desktop().messageBox(QStringLiteral("設定を保存できませんでした。"), texts::errorTitle,
-                             MessageStyle::Exclamation);
+        desktop().messageBox(saveFailureText(why), texts::errorTitle, MessageStyle::Exclamation);
         // The rest of this handler runs before the event loop is back.
         QTimer::singleShot(0, qApp, [] { toldThisCommand = false; });
     });

@@ -58,12 +58,16 @@ void setDesktop(Desktop *replacement);
 // first failure and the next command may show it again.
 void installSaveFailureMessage();
 
-// At start: a store that cannot be read is kept aside at once, and the user
-// told where, in a box (a silent first run would look like a lost rate).
-void tellOfAStoreKeptAside();
+// At start, in one box (a silent first run would look like a lost rate): a
+// store that cannot be read is kept aside at once and the user told where; a
+// store that is not the user's is told why it is not used; a logout whose
+// saves failed is told once.
+void tellOfTheStoreAtStart();
 
 // From a logout on, nothing waits on the user: every box now open is closed
 // as its cancel would, and a save that fails is told on the console only.
 // then() runs once the boxes' own loops have ended (a box's owner must not
 // go while its box is still being shown), within a second.
 void leaveForLogout(std::function<void()> then);
+// Whether a logout has begun.
+bool leavingForLogout();

@@ -123,7 +123,7 @@ private Q_SLOTS:
     void failedSaveIsReported()
     {
         int reported = 0;
-        settings::setSaveFailureHandler([&] { ++reported; });
+        settings::setSaveFailureHandler([&](settings::Refusal) { ++reported; });
         // Nobody, root included, can create files under /proc.
         settings::useFolder(QStringLiteral("/proc/kibora-test"));
         QVERIFY(!settings::save(keys::Ensoba, QStringLiteral("110")));

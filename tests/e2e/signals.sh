@@ -49,24 +49,47 @@ sleep 0.4
 kill -9 "$holder"
 ended_well "SIGTERM during a save"
 grep -qx 'Jidokin=1' "$conf" || fail "the save the signal came in did not finish: $(cat "$conf")"
-# A store that cannot be saved (its name taken by a folder): OK's failure box
-# is up when the logout comes. The program ends within a second all the same,
-# the failures said on the console, nothing left waiting for a click.
-rm -f "$conf"
-mkdir "$conf"
+# Ends within a second, status 0, with the saves' failures said on the console.
+ended_at_once() {
+  for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "$1: still running a second later"
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "$1: status $status"
+}
+
+# A store at its size bound, so no save fits: OK's failure box is up when the
+# logout comes. The program ends within a second all the same, the failures
+# said on the console, nothing left waiting for a click; the next start says
+# once that the logout's saves failed.
+printf '[Setting]\nEnsoba=100\nPad=%s\n' "$(head -c 1048548 /dev/zero | tr '\0' x)" >"$conf"
+before=$(sha256sum <"$conf")
 "$kibora" >"$work/failing.log" 2>&1 &
 pid=$!
 pids+=("$pid")
-focus_window "$(wait_window_of "$pid" 相場設定)"
+focus_window "$(wait_window_of "$pid" 相場変更)"
 xdotool type --delay 50 110
 xdotool key Return
 wait_window_of "$pid" エラー >/dev/null
 kill -s TERM "$pid"
-for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "SIGTERM with a failing store: still running a second later"
-status=0
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "SIGTERM with a failing store: status $status"
+ended_at_once "SIGTERM with a store at its bound"
 grep -q '設定を保存できませんでした' "$work/failing.log" || fail "the failed saves were not told on the console: $(cat "$work/failing.log")"
-rmdir "$conf"
+[ "$(sha256sum <"$conf")" = "$before" ] || fail "a refused save changed the store"
+told_at_start() {
+  "$kibora" >"$work/next.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+}
+told_at_start
+wait_window_of "$pid" エラー >/dev/null
+kill -s TERM "$pid"
+ended_at_once "SIGTERM with the start's box up"
+[ ! -e "$XDG_CONFIG_HOME/Kibora/Kibora.unsaved" ] || fail "the failed logout's note is still there: $(ls -la "$XDG_CONFIG_HOME/Kibora")"
+# Told once: the start after that has no box, its rate window comes up.
+told_at_start
+wait_window_of "$pid" 相場変更 >/dev/null
+if xdotool search --all --pid "$pid" --name "^エラー\$" >/dev/null 2>&1; then cat "$work/next.log" >&2; fail "the failed logout was told twice"; fi
+kill -s TERM "$pid"
+ended_at_once "SIGTERM at rest"
+rm -f "$conf"
 echo "e2e signals: passed"

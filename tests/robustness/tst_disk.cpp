@@ -24,10 +24,18 @@ class TestDisk : public QObject
 
     Fixture f;
 
-    int failureMessages() const
+    // The save failures told, each as the reason under the message ("" where none is given).
+    QStringList failuresTold() const
     {
-        return int(f.desktop.messageTexts().count(QStringLiteral("設定を保存できませんでした。")));
+        const QString failed = QStringLiteral("設定を保存できませんでした。");
+        QStringList reasons;
+        for (const QString &text : f.desktop.messageTexts())
+            if (text == failed || text.startsWith(failed + QLatin1Char('\n')))
+                reasons << text.mid(failed.size() + 1);
+        return reasons;
     }
+    int failureMessages() const { return int(failuresTold().size()); }
+    static QString tooLarge() { return QStringLiteral("設定ファイルが大きくなりすぎるので、書き込みませんでした。"); }
 
     static int mode(const QString &path)
     {
@@ -130,13 +138,13 @@ private Q_SLOTS:
         }
         if (what == "new key") {
             QVERIFY(!settings::save(keys::Sshitei, QStringLiteral("100")));
-            QCOMPARE(failureMessages(), 1);
+            QCOMPARE(failuresTold(), QStringList{tooLarge()});
         } else if (what == "OK") {
             Fixture::start();
             Form2 *r = windows::get<Form2>();
             r->Text1->setText(QStringLiteral("110.5"));
             r->Command1->click();
-            QCOMPARE(failureMessages(), 1);
+            QCOMPARE(failuresTold(), QStringList{tooLarge()});
             QCOMPARE(windows::existing<Form2>(), r); // still open, with what was typed
             QCOMPARE(r->Text1->text(), QStringLiteral("110.5"));
         } else {
@@ -181,7 +189,7 @@ private Q_SLOTS:
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(content);
         }
-        tellOfAStoreKeptAside();
+        tellOfTheStoreAtStart();
         QCOMPARE(f.desktop.messages.size(), 1);
         const QString kept = file + QStringLiteral(".unreadable");
         QCOMPARE(f.desktop.messages[0].text, QStringLiteral("設定ファイルを読めなかったので、元の内容を ") + kept
@@ -192,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(keptFile.readAll(), content);
         // A first run from here, told once: the next start has nothing to say.
         QVERIFY(!settings::contains(keys::Ensoba));
-        tellOfAStoreKeptAside();
+        tellOfTheStoreAtStart();
         QCOMPARE(f.desktop.messages.size(), 1);
         QVERIFY(settings::save(keys::Ensoba, QStringLiteral("110")));
         QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("110"));
@@ -211,7 +219,9 @@ private Q_SLOTS:
         QVERIFY(!w->jidokin->isChecked());
         windows::get<Form2>()->Text1->setText(QStringLiteral("110"));
         windows::get<Form2>()->Command1->click();
-        QCOMPARE(failureMessages(), 1);
+        QCOMPARE(failuresTold(),
+                 QStringList{QStringLiteral("設定ファイル ") + settings::filePath()
+                             + QStringLiteral(" が別のユーザーのものか、普通のファイルではないので、使いません。")});
         QVERIFY(windows::existing<Form2>()); // not saved: the rate window stays
         QVERIFY(!w->isVisible());
     }

@@ -179,7 +179,7 @@ private Q_SLOTS:
     {
         f.init();
         reported = 0;
-        settings::setSaveFailureHandler([this] { ++reported; });
+        settings::setSaveFailureHandler([this](settings::Refusal) { ++reported; });
         QDir().mkpath(folder());
     }
     void cleanup() { f.cleanup(); }
