@@ -27,11 +27,12 @@
 //  2. Root never makes a home: a home that is not there is nobody's.
 //  3. The store's folder is the user's. A symlink is followed only when it and
 //     what its target names last are the user's or root's (every link, the
-//     store's own name too, by one function); root's folder holds the store
-//     only where the user's own link put it there. Folders above are trusted
-//     as the kernel trusts them for the user.
-//  4. The store is a regular file of the user's: anything else is not opened
-//     (a FIFO would block), a file of another owner is not read.
+//     store's own name too, by one function); root's folder is read from, and
+//     saved in only where the user's own link put the store there. Folders
+//     above are trusted as the kernel trusts them for the user.
+//  4. The store is a regular file of the user's (or root's, as an older root
+//     run left it): anything else is not opened (a FIFO would block), a file
+//     of another user is not read.
 //  5. One save at a time, under the kernel's lock on a regular file beside the
 //     store; a lock that is no regular file is removed and made anew, never
 //     opened; a lock held past kLockWaitMs refuses the save.
@@ -301,8 +302,9 @@ Place follow(const QByteArray &path, const Identity &who, bool create)
     if (!statOf(stack.back().get(), &st))
         return refuse(Rule::OwnFolders);
     // 3: the store's folder is the user's; root's only where the user's own
-    // link led the store's name into it (a shared sticky folder).
-    if (!(st.st_uid == who.uid() || (place.nameFromLink && who.trusts(st))))
+    // link led the store's name into it (a shared sticky folder), or to read
+    // from (what an older root run left).
+    if (!(st.st_uid == who.uid() || ((place.nameFromLink || !create) && who.trusts(st))))
         return refuse(Rule::OwnFolders);
     place.ownFolder = !lastFromLink && !place.nameFromLink;
     for (size_t i = 1; i < names.size(); ++i)
@@ -403,7 +405,7 @@ Current readStore(int folder, const QByteArray &name, uid_t owner)
             c.what = Content::Absent;
         return c;
     }
-    if (!statOf(fd.get(), &c.st) || !S_ISREG(c.st.st_mode) || c.st.st_uid != owner)
+    if (!statOf(fd.get(), &c.st) || !S_ISREG(c.st.st_mode) || (c.st.st_uid != owner && c.st.st_uid != 0))
         return c;
     if (c.st.st_size > kMaxStoreBytes) {
         c.what = Content::TooLarge;
@@ -695,7 +697,8 @@ Saved update(const QByteArray &path, const std::function<bool(const QByteArray &
     if (now.what == Content::Unusable)
         return refuse(now.refused); // a store that cannot be read cannot be kept
     const bool exists = now.what != Content::Absent;
-    if (exists && !writable(folder, place.name))
+    // 6: the user's own read-only store; root's leftover is the user's to replace.
+    if (exists && now.st.st_uid == who.uid() && !writable(folder, place.name))
         return refuse(Rule::ReadOnly);
     QByteArray before = now.bytes;
     if (unusable(now, isText)) {

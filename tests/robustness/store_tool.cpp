@@ -1,5 +1,5 @@
 // A second (and third) running copy of the store, for the concurrency test.
-//   store_tool save KEY VALUE
+//   store_tool save KEY VALUE             a refused save says "refused N" (the rule) on stderr
 //   store_tool read KEY
 //   store_tool hold-lock                  takes the store's lock, says "locked", then stops
 //                                         itself (SIGSTOP) while holding it
@@ -32,6 +32,8 @@ int main(int argc, char **argv)
         const Key *k = keys::find(args.value(i).toLatin1().constData());
         return k ? *k : unknown;
     };
+    settings::setSaveFailureHandler(
+        [](settings::Refusal why) { QTextStream(stderr) << "refused " << int(why) << Qt::endl; });
     if (args.size() == 3 && args[0] == QStringLiteral("save"))
         return settings::save(key(1), args[2]) ? 0 : 1;
     if (args.size() == 2 && args[0] == QStringLiteral("read")) {

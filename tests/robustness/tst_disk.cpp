@@ -207,6 +207,67 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).isSymLink(), linked);
     }
 
+    // What else the start tells, once each, in one box: a store that is not
+    // the user's, and a logout whose saves failed.
+    void toldWhyAtStart_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("again");            // still so at the next start
+        const QString store = QStringLiteral("%1"); // the store's path, known once the test runs
+        QTest::newRow("a store of another owner")
+            << "foreign file"
+            << QStringLiteral("設定ファイル ") + store
+                   + QStringLiteral(
+                       " が別のユーザーのものか、普通のファイルではないので、使いません。設定は初めからになります。")
+            << true;
+        QTest::newRow("a third user's home, under sudo")
+            << "third user"
+            << QStringLiteral("設定ファイル ") + store
+                   + QStringLiteral(" は sudo を実行したユーザーのものでも root "
+                                    "のものでもないので、使いません。設定は初めからになります。")
+            << true;
+        QTest::newRow("a logout's saves failed")
+            << "logout" << QStringLiteral("前回ログアウトしたときに、設定を保存できませんでした。") << false;
+    }
+    void toldWhyAtStart()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, told);
+        QFETCH(bool, again);
+        if (told.contains(QLatin1String("%1")))
+            told = told.arg(settings::filePath());
+        if (::geteuid() != 0 && what != "logout")
+            QSKIP("needs root to give files to other users");
+        const QString path = settings::filePath();
+        const QString configHome = QFileInfo(QFileInfo(path).absolutePath()).absolutePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QByteArray oldSudo = qgetenv("SUDO_UID");
+        const bool hadSudo = qEnvironmentVariableIsSet("SUDO_UID");
+        if (what == "logout") {
+            QVERIFY(settings::save(keys::Ensoba, QStringLiteral("110")));
+            settings::noteUnsavedAtLogout();
+        } else {
+            QVERIFY(settings::save(keys::Ensoba, QStringLiteral("999")));
+            const QString owned = what == "foreign file" ? path : configHome;
+            QCOMPARE(::chown(QFile::encodeName(owned).constData(), 4242, 4242), 0);
+            if (what == "third user")
+                qputenv("SUDO_UID", "65534");
+        }
+        tellOfTheStoreAtStart();
+        const QString readThen = settings::read(keys::Ensoba, QStringLiteral("<absent>"));
+        tellOfTheStoreAtStart();
+        if (hadSudo)
+            qputenv("SUDO_UID", oldSudo);
+        else
+            qunsetenv("SUDO_UID");
+        ::chown(QFile::encodeName(configHome).constData(), 0, 0);
+        const QStringList expected = again ? QStringList{told, told} : QStringList{told};
+        QCOMPARE(f.desktop.messageTexts(), expected);
+        QCOMPARE(f.desktop.messages[0].title, QStringLiteral("エラー"));
+        QCOMPARE(readThen, what == "logout" ? QStringLiteral("110") : QStringLiteral("<absent>"));
+    }
+
     void unreadableStoreGivesTheDefaults()
     {
         // A folder where the file should be: it can be neither read nor replaced.

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -102,6 +103,30 @@ class TestStorePlaces : public QObject
         if (!p.waitForFinished(20000))
             return r;
         r.ms = t.elapsed();
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    // The store tool as uid (through setpriv), on configHome, under sudo's
+    // SUDO_UID when one is given.
+    Run toolAs(uid_t uid, const QStringList &args, const QString &configHome, const QString &sudoUid = QString()) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        if (sudoUid.isEmpty())
+            env.remove(QStringLiteral("SUDO_UID"));
+        else
+            env.insert(QStringLiteral("SUDO_UID"), sudoUid);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("setpriv"),
+                QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                            QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)}
+                    + args);
+        Run r;
+        if (!p.waitForFinished(20000))
+            return r;
         r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         r.err = QString::fromUtf8(p.readAllStandardError());
@@ -521,30 +546,45 @@ private Q_SLOTS:
     // config home not made yet), decided once; under sudo only the sudo
     // user's. Homes may sit in a third user's folder; root never makes a
     // missing home; a third user who renames the home and plants one of
-    // their own gets nothing of root's run.
+    // their own gets nothing of root's run. Every row as root, as the user
+    // (nobody, through setpriv) and as the third user.
     void whoseStore_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("sudoUid"); // empty: not under sudo
+        QTest::addColumn<QString>("who");     // root, user, third
         QTest::addColumn<bool>("stored");
-        QTest::newRow("home in a third user's folder") << "home"
-                                                       << "" << true;
-        QTest::newRow("home in a third user's folder, sudo by the user") << "home"
-                                                                         << "65534" << true;
-        QTest::newRow("a third user's home, under sudo") << "home"
-                                                         << "4243" << false;
-        QTest::newRow("the home renamed and another planted, under sudo") << "planted"
-                                                                          << "65534" << false;
-        QTest::newRow("a missing home") << "missing"
-                                        << "" << false;
-        QTest::newRow(".config a link to the user's folder in a third user's") << "linked"
-                                                                               << "65534" << true;
+        QTest::addColumn<QString>("read"); // before the save
+        struct Row {
+            const char *name;
+            const char *setup;
+            const char *sudo;
+            bool root, user, third; // stored
+        };
+        const Row rows[] = {
+            {"home in a third user's folder", "home", "", true, true, false},
+            {"home in a third user's folder, sudo by the user", "home", "65534", true, true, false},
+            {"a third user's home, under sudo", "home", "4243", false, true, false},
+            {"the home renamed and another planted, under sudo", "planted", "65534", false, false, true},
+            {"a missing home", "missing", "", false, false, false},
+            {".config a link to the user's folder in a third user's", "linked", "65534", true, true, false},
+        };
+        for (const Row &r : rows)
+            for (const char *who : {"root", "user", "third"}) {
+                const bool stored = QByteArray(who) == "root" ? r.root : QByteArray(who) == "user" ? r.user : r.third;
+                // The third user's own planted store is theirs to read.
+                const bool own = QByteArray(who) == "third" && QByteArray(r.setup) == "planted";
+                QTest::newRow(qPrintable(QStringLiteral("%1, as %2").arg(QLatin1String(r.name), QLatin1String(who))))
+                    << r.setup << r.sudo << who << stored << (own ? "999" : "<absent>");
+            }
     }
     void whoseStore()
     {
         QFETCH(QString, setup);
         QFETCH(QString, sudoUid);
+        QFETCH(QString, who);
         QFETCH(bool, stored);
+        QFETCH(QString, read);
         if (!canBeNobody())
             QSKIP("needs root (and setpriv) to make homes of other users");
         // /srv/users, the third user's, holding the user's home.
@@ -572,36 +612,140 @@ private Q_SLOTS:
             own(config, nobodyUid());
         }
         const QByteArray before = planted.isEmpty() ? QByteArray() : bytes(planted);
-        const QByteArray oldSudo = qgetenv("SUDO_UID");
-        const bool hadSudo = qEnvironmentVariableIsSet("SUDO_UID");
-        if (sudoUid.isEmpty())
-            qunsetenv("SUDO_UID");
-        else
-            qputenv("SUDO_UID", sudoUid.toLatin1());
-        settings::useFolder(config);
-        const QString read = settings::read(keys::Ensoba, QStringLiteral("<absent>"));
-        const bool saved = settings::save(keys::Ensoba, QStringLiteral("110"));
-        if (hadSudo)
-            qputenv("SUDO_UID", oldSudo);
-        else
-            qunsetenv("SUDO_UID");
+        QString got;
+        bool saved = false;
+        if (who == "root") {
+            const QByteArray oldSudo = qgetenv("SUDO_UID");
+            const bool hadSudo = qEnvironmentVariableIsSet("SUDO_UID");
+            if (sudoUid.isEmpty())
+                qunsetenv("SUDO_UID");
+            else
+                qputenv("SUDO_UID", sudoUid.toLatin1());
+            settings::useFolder(config);
+            got = settings::read(keys::Ensoba, QStringLiteral("<absent>"));
+            saved = settings::save(keys::Ensoba, QStringLiteral("110"));
+            if (hadSudo)
+                qputenv("SUDO_UID", oldSudo);
+            else
+                qunsetenv("SUDO_UID");
+        } else {
+            const uid_t uid = who == "user" ? nobodyUid() : otherUid();
+            got = toolAs(uid, {QStringLiteral("read"), QStringLiteral("Ensoba")}, config, sudoUid).out;
+            saved =
+                toolAs(uid, {QStringLiteral("save"), QStringLiteral("Ensoba"), QStringLiteral("110")}, config, sudoUid)
+                    .code
+                == 0;
+        }
 
-        QCOMPARE(read, QStringLiteral("<absent>"));
+        QCOMPARE(got, read);
         QCOMPARE(saved, stored);
         const QString store = config + QStringLiteral("/Kibora/Kibora.conf");
         if (stored) {
             QCOMPARE(onDisk(store, keys::Ensoba), QStringLiteral("110"));
+            const uid_t owner = who == "third" ? otherUid() : nobodyUid();
             for (const QString &p : {store, config + QStringLiteral("/Kibora")})
-                QCOMPARE(lstatOf(p).st_uid, nobodyUid());
-            // And the user's own runs go on with it.
-            const Run mine = tool({QStringLiteral("read"), QStringLiteral("Ensoba")}, true, config);
+                QCOMPARE(lstatOf(p).st_uid, owner);
+            // And the owner's own runs go on with it.
+            const Run mine = toolAs(owner, {QStringLiteral("read"), QStringLiteral("Ensoba")}, config);
             QCOMPARE(mine.out, QStringLiteral("110"));
         } else if (setup == "planted") {
             QCOMPARE(bytes(planted), before);
+            QCOMPARE(lstatOf(planted).st_uid, otherUid());
         } else if (setup == "missing") {
             QVERIFY(!QFileInfo::exists(beside(QStringLiteral("gone"))));
         } else {
-            QVERIFY(!QFileInfo::exists(config));
+            QVERIFY(!QFileInfo::exists(config + QStringLiteral("/Kibora")));
+        }
+    }
+
+    // The third user renames the home and plants one of their own, over and
+    // over, while root saves under sudo as the user: every try checked, no
+    // read gives the planted rate and nothing of root's run lands in the
+    // third user's files.
+    void plantingRacerUnderSudo()
+    {
+        if (!canBeNobody())
+            QSKIP("needs root (and setpriv) to run the third user's racer");
+        const QString users = shared(QStringLiteral("users"));
+        own(users, otherUid());
+        const QString home = users + QStringLiteral("/dave");
+        const QString fake = users + QStringLiteral("/fake");
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.config")));
+        own(home, nobodyUid());
+        own(home + QStringLiteral("/.config"), nobodyUid());
+        const QString plantedFolder = fake + QStringLiteral("/.config/Kibora");
+        write(plantedFolder + QStringLiteral("/Kibora.conf"), "[Setting]\nEnsoba=999\n", 0666);
+        for (const QString &p :
+             {fake, fake + QStringLiteral("/.config"), plantedFolder, plantedFolder + QStringLiteral("/Kibora.conf")})
+            own(p, otherUid());
+        ::chmod(name(plantedFolder).constData(), 0777); // the third user leaves it open to anyone
+        // Held by inode: the names swap under the test too.
+        const QByteArray plantedName = name(plantedFolder);
+        const int planted = ::open(plantedName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(planted >= 0);
+        const auto plantedNow = [planted] {
+            QStringList all;
+            const int copy = ::dup(planted);
+            DIR *dir = ::fdopendir(copy);
+            ::rewinddir(dir);
+            while (const dirent *e = ::readdir(dir)) {
+                struct stat st = {};
+                ::fstatat(planted, e->d_name, &st, AT_SYMLINK_NOFOLLOW);
+                QByteArray content;
+                const int fd = ::openat(planted, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    char buf[256];
+                    const ssize_t n = ::read(fd, buf, sizeof buf);
+                    content = QByteArray(buf, n > 0 ? int(n) : 0);
+                    ::close(fd);
+                }
+                all << QStringLiteral("%1 %2 %3")
+                           .arg(QLatin1String(e->d_name))
+                           .arg(st.st_uid)
+                           .arg(QString::fromLatin1(content.toHex()));
+            }
+            ::closedir(dir);
+            all.sort();
+            return all;
+        };
+        const QStringList before = plantedNow();
+        const QByteArray oldSudo = qgetenv("SUDO_UID");
+        const bool hadSudo = qEnvironmentVariableIsSet("SUDO_UID");
+        qputenv("SUDO_UID", "65534");
+        Started racer;
+        QVERIFY(startAs(&racer, otherUid(), {QStringLiteral("swap"), home, fake}));
+        settings::useFolder(home + QStringLiteral("/.config"));
+        int landed = 0;
+        int plantedRead = 0;
+        int saved = 0;
+        const int tries = 300;
+        for (int i = 0; i < tries; ++i) {
+            if (settings::read(keys::Ensoba, QString()) == QStringLiteral("999"))
+                ++plantedRead;
+            if (settings::save(keys::Ensoba, QString::number(i)))
+                ++saved;
+            if (plantedNow() != before)
+                ++landed;
+        }
+        const bool raced = racer.p->state() == QProcess::Running;
+        racer.p->kill();
+        racer.p->waitForFinished(5000);
+        if (hadSudo)
+            qputenv("SUDO_UID", oldSudo);
+        else
+            qunsetenv("SUDO_UID");
+        ::close(planted);
+        QVERIFY(raced); // it raced all along
+        QCOMPARE(plantedRead, 0);
+        QCOMPARE(landed, 0);
+        QVERIFY(saved > 0); // the user's store was saved whenever the names were the user's
+        // Whichever name it ends under, the user's store is the user's alone.
+        for (const QString &h : {home, fake}) {
+            const QString store = h + QStringLiteral("/.config/Kibora/Kibora.conf");
+            if (lstatOf(h).st_uid == nobodyUid()) {
+                QCOMPARE(lstatOf(store).st_uid, nobodyUid());
+                QCOMPARE(lstatOf(h + QStringLiteral("/.config/Kibora")).st_uid, nobodyUid());
+            }
         }
     }
 
@@ -955,6 +1099,43 @@ private Q_SLOTS:
         QCOMPARE(racer.p->state(), QProcess::Running); // it raced all along
         QCOMPARE(landed, 0);
         QCOMPARE(snapshot(victimFolder), before);
+    }
+
+    // What an older version's root run left in the user's config home: a
+    // store of root's is read and replaced by the user's own; a store folder
+    // of root's is read, and a save there says which rule refused it.
+    void olderRootRunsLeftovers_data()
+    {
+        QTest::addColumn<bool>("rootsFolder");
+        QTest::newRow("a store of root's in the user's folder") << false;
+        QTest::newRow("a store folder of root's") << true;
+    }
+    void olderRootRunsLeftovers()
+    {
+        QFETCH(bool, rootsFolder);
+        if (!canBeNobody())
+            QSKIP("needs root (and setpriv) to leave root's files to a user");
+        const QString config = shared(QStringLiteral("config"));
+        own(config, nobodyUid());
+        const QString folder = config + QStringLiteral("/Kibora");
+        const QString store = folder + QStringLiteral("/Kibora.conf");
+        write(store, "[Setting]\nEnsoba=123\n", 0644); // root's, 0644, in a 0755 folder
+        ::chmod(name(folder).constData(), 0755);
+        if (!rootsFolder)
+            own(folder, nobodyUid());
+        const Run read = tool({QStringLiteral("read"), QStringLiteral("Ensoba")}, true, config);
+        const Run save = tool({QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("0")}, true, config);
+        QCOMPARE(read.out, QStringLiteral("123"));
+        if (rootsFolder) {
+            QCOMPARE(save.code, 1);
+            QCOMPARE(save.err.trimmed(), QStringLiteral("refused %1").arg(int(storefile::Rule::OwnFolders)));
+            QCOMPARE(bytes(store), QByteArray("[Setting]\nEnsoba=123\n"));
+        } else {
+            QCOMPARE(save.code, 0);
+            QCOMPARE(lstatOf(store).st_uid, nobodyUid());
+            QCOMPARE(onDisk(store, keys::Ensoba), QStringLiteral("123"));
+            QCOMPARE(onDisk(store, keys::Opt), QStringLiteral("0"));
+        }
     }
 
     // Only the store's own folder is made private: folders above it, made or
