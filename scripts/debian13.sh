@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # The README's test command and the package step, word for word, in a fresh
 # minimal Debian 13 root: mmdebstrap from this machine's own apt mirror into a
-# tmpfs, git alone inside, the checkout cloned into it. Where no such root can
-# be made (no mmdebstrap, no mirror, no right to mount) it says so and exits
-# with 77; it never passes without having run.
+# tmpfs, git alone inside, the checkout cloned into it. Without root it says
+# so and exits with 77; anything else that keeps the root from being made (no
+# mmdebstrap, no mirror, a mount refused, a mirror that fails three times) is
+# a failure: it never passes, nor skips, without having run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 skip() {
   echo "debian13: SKIPPED, no Debian 13 root: $*" >&2
   exit 77
 }
+fail() {
+  echo "debian13: FAILED, no Debian 13 root: $*" >&2
+  exit 1
+}
 [ "$(id -u)" -eq 0 ] || skip "making and entering a root needs root"
 if ! command -v mmdebstrap >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap >/dev/null ||
-    skip "mmdebstrap cannot be installed"
+    fail "mmdebstrap cannot be installed"
 fi
 
 # The machine's own Debian mirror (deb822 sources first, then one-line ones).
@@ -21,7 +26,7 @@ mirror=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/d
   grep -v security | head -n1 || true)
 [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' \
   /etc/apt/sources.list 2>/dev/null || true)
-[ -n "$mirror" ] || skip "no Debian mirror in this machine's apt sources"
+[ -n "$mirror" ] || fail "no Debian mirror in this machine's apt sources"
 
 top=$(mktemp -d /tmp/kibora-debian13.XXXXXX)
 root=$top/root
@@ -30,10 +35,16 @@ cleanup() {
   rmdir "$top" 2>/dev/null || true
 }
 trap cleanup EXIT
-mount -t tmpfs -o size=12G,mode=0755 tmpfs "$top" || skip "cannot mount a tmpfs"
+mount -t tmpfs -o size=12G,mode=0755 tmpfs "$top" || fail "cannot mount a tmpfs"
 started=$(date +%s)
-mmdebstrap --quiet --variant=minbase --include=git,ca-certificates trixie "$root" "$mirror" ||
-  skip "mmdebstrap could not make a trixie root from $mirror"
+# A mirror's passing error is tried again; three in a row fail the step.
+for try in 1 2 3; do
+  mmdebstrap --quiet --variant=minbase --include=git,ca-certificates trixie "$root" "$mirror" && break
+  [ "$try" -lt 3 ] || fail "mmdebstrap could not make a trixie root from $mirror (3 tries)"
+  echo "debian13: mmdebstrap failed (try $try of 3); trying again" >&2
+  rm -rf "$root"
+  sleep 10
+done
 
 mkdir -p "$root/origin"
 mount --bind "$PWD" "$root/origin"

@@ -102,6 +102,50 @@ compile() {
   cmake --build "$dir" -j"$(nproc)" ${KIBORA_TARGET:+--target "$KIBORA_TARGET"}
 }
 
+# The suite, and in CI (CI=true) no skip but those KIBORA_ALLOWED_SKIPS names:
+# one "NAME: reason" a line, NAME a test's name (its every skip) or a test's
+# name and one QtTest function ("tst_x TestX::fn"). ctest counts a QtTest
+# QSKIP as passed and an exit 77 as not run; both are read from its report.
+run_suite() {
+  local dir=$1 report
+  shift
+  report=$(mktemp)
+  local status=0
+  ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --output-junit "$report" "$@" || status=$?
+  if [ "$status" -eq 0 ] && [ "${CI:-}" = true ]; then
+    check_skips "$report" || status=$?
+  fi
+  rm -f "$report"
+  return "$status"
+}
+
+# The skips in a ctest JUnit report, one "NAME" or "NAME FUNCTION" a line.
+skips_in() {
+  awk '
+    /<testcase name="/ { match($0, /name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7) }
+    /<testcase / && /status="notrun"/ { print name }
+    /SKIP   : / { match($0, /SKIP   : [^ (]+/); print name " " substr($0, RSTART + 9, RLENGTH - 9) }
+  ' "$1" | sort -u
+}
+
+check_skips() {
+  local skip key bad=0
+  while IFS= read -r skip; do
+    [ -n "$skip" ] || continue
+    local allowed=""
+    while IFS= read -r key; do
+      key=${key%%:*}
+      [ -n "$key" ] || continue
+      if [ "$skip" = "$key" ] || [ "${skip%% *}" = "$key" ]; then allowed=yes; fi
+    done <<<"${KIBORA_ALLOWED_SKIPS:-}"
+    if [ -z "$allowed" ]; then
+      echo "CI: skipped, and not allowed by .ci/run: $skip" >&2
+      bad=1
+    fi
+  done < <(skips_in "$1")
+  return "$bad"
+}
+
 # The self-test sources this file for its functions alone.
 [ -z "${KIBORA_SH_FUNCTIONS_ONLY:-}" ] || return 0
 
@@ -116,7 +160,7 @@ case "${1:-}" in
   test)
     install_missing "${test_packages[@]}"
     compile "$build" -DBUILD_TESTING=ON
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    run_suite "$build"
     ;;
   sanitize)
     install_missing "${test_packages[@]}"
@@ -129,7 +173,7 @@ case "${1:-}" in
     LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     KIBORA_BIG_VALUE_BYTES=65536 \
-      ctest --test-dir "$build-sanitize" --output-on-failure -j"$(nproc)" -E '^e2e_screen_reader$'
+      run_suite "$build-sanitize" -E '^e2e_screen_reader$'
     ;;
   fuzz)
     install_missing clang libclang-rt-14-dev

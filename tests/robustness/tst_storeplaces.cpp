@@ -1101,6 +1101,40 @@ private Q_SLOTS:
         QCOMPARE(snapshot(victimFolder), before);
     }
 
+    // A store its owner made read-only stays as it is, and the refusal names
+    // its rule; root on that user's store keeps it too.
+    void readOnlyStoreStays_data()
+    {
+        QTest::addColumn<bool>("asRoot");
+        QTest::newRow("the user") << false;
+        QTest::newRow("root on the user's store") << true;
+    }
+    void readOnlyStoreStays()
+    {
+        QFETCH(bool, asRoot);
+        if (!canBeNobody())
+            QSKIP("needs root (and setpriv) to make a store of another user");
+        const QString config = shared(QStringLiteral("config"));
+        own(config, nobodyUid());
+        const QString folder = config + QStringLiteral("/Kibora");
+        const QString store = folder + QStringLiteral("/Kibora.conf");
+        write(store, "[Setting]\nEnsoba=123\n", 0444);
+        own(folder, nobodyUid());
+        own(store, nobodyUid());
+        if (asRoot) {
+            settings::useFolder(config);
+            QVERIFY(!settings::save(keys::Ensoba, QStringLiteral("110")));
+            QCOMPARE(reported, 1);
+        } else {
+            const Run save =
+                tool({QStringLiteral("save"), QStringLiteral("Ensoba"), QStringLiteral("110")}, true, config);
+            QCOMPARE(save.code, 1);
+            QCOMPARE(save.err.trimmed(), QStringLiteral("refused %1").arg(int(storefile::Rule::ReadOnly)));
+        }
+        QCOMPARE(bytes(store), QByteArray("[Setting]\nEnsoba=123\n"));
+        QCOMPARE(mode(store), 0444);
+    }
+
     // What an older version's root run left in the user's config home: a
     // store of root's is read and replaced by the user's own; a store folder
     // of root's is read, and a save there says which rule refused it.
