@@ -67,6 +67,47 @@ protected:
     }
 };
 
+// The arrow, and a mark beside its colour that tells a cut from a round to
+// eyes that do not tell red from blue: a bar under the tip after a cut (cut
+// off there), a ring at its tail after a round. Drawn, so no font lacks it.
+class ArrowLabel : public QLabel
+{
+public:
+    enum class Mark { None, Bar, Ring };
+    using QLabel::QLabel;
+    void setMark(Mark m)
+    {
+        m_mark = m;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QLabel::paintEvent(e);
+        if (m_mark == Mark::None)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = palette().color(QPalette::WindowText);
+        // Where the glyph's ink is, as the label lays its text out (left,
+        // centred vertically on the font's height).
+        const QFontMetrics fm = fontMetrics();
+        const QRectF glyph = QRectF(fm.tightBoundingRect(text()))
+                                 .translated(contentsRect().left(), (height() - fm.height()) / 2.0 + fm.ascent());
+        const qreal x = glyph.center().x();
+        if (m_mark == Mark::Bar) {
+            p.fillRect(QRectF(x - 4.5, qMin(glyph.bottom() + 0.5, height() - 2.0), 9.0, 2.0), ink);
+        } else {
+            p.setPen(QPen(ink, 1.5));
+            p.drawEllipse(QPointF(x, qMax(glyph.top(), 0.0) + 2.5), 2.5, 2.5);
+        }
+    }
+
+private:
+    Mark m_mark = Mark::None;
+};
+
 void setCaption(QLabel *label, const QString &text)
 {
     label->setText(text);
@@ -94,6 +135,7 @@ Form1::Form1() : Form<QMainWindow>(nullptr, frames::fixedWindowWithMinimize)
 
     setFixedSize(centralWidget()->width(), centralWidget()->height() + menuBar()->sizeHint().height());
     screen::move(this, 4155, 3405);
+    m_built = true;
 }
 
 void Form1::createControls()
@@ -114,7 +156,7 @@ void Form1::createControls()
     Label3 = autoSizeLabel(client, 4080, 120);
     Label2 = autoSizeLabel(client, 240, 960);
     Label4 = autoSizeLabel(client, 4080, 960);
-    Label5 = new QLabel(QStringLiteral("↓"), client);
+    Label5 = new ArrowLabel(QStringLiteral("↓"), client);
     screen::place(Label5, 2400, 480, 255, 255);
     Label5->setAccessibleName(QStringLiteral("矢印（赤は切り捨て、青は四捨五入の後）"));
     QFont arrow;
@@ -330,17 +372,25 @@ void Form1::showArrow(Arrow state)
 {
     // The colour says it to the eye; to a screen reader the arrow and the
     // result box (which takes the focus, the arrow never does) say it.
+    // Red and blue in the shades that read on this window's own background
+    // (a dark theme's too).
+    m_arrow = state;
+    const QColor background = palette().color(QPalette::Window);
+    auto *arrow = static_cast<ArrowLabel *>(Label5);
     QString said;
     switch (state) {
     case Arrow::Converted:
         colours::setForeground(Label5, colours::buttonText());
+        arrow->setMark(ArrowLabel::Mark::None);
         break;
     case Arrow::Cut:
-        colours::setForeground(Label5, colours::red());
+        colours::setForeground(Label5, colours::readable(colours::red(), background));
+        arrow->setMark(ArrowLabel::Mark::Bar);
         said = QStringLiteral("切り捨て済み");
         break;
     case Arrow::Rounded:
-        colours::setForeground(Label5, colours::blue());
+        colours::setForeground(Label5, colours::readable(colours::blue(), background));
+        arrow->setMark(ArrowLabel::Mark::Ring);
         said = QStringLiteral("四捨五入済み");
         break;
     }
@@ -660,6 +710,14 @@ void Form1::onFormMouseDown(Qt::MouseButton button)
     if (desktop().messageBox(QStringLiteral("貼り付けますか？"), QStringLiteral("確認"), MessageStyle::OkCancelInfo)
         == Desktop::Ok)
         Text1->insert(pastedText(desktop().clipboardText())); // read as every paste is; an edit Ctrl+Z takes back
+}
+
+void Form1::changeEvent(QEvent *e)
+{
+    // A theme changed while running (light to dark): the arrow's shade follows.
+    if (e->type() == QEvent::PaletteChange && m_built)
+        showArrow(m_arrow);
+    Form<QMainWindow>::changeEvent(e);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

@@ -86,6 +86,7 @@ protected:
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     // The constructor's steps.
@@ -112,6 +113,8 @@ private:
     void showUnitLabels(const QString &unit);
     enum class Arrow { Converted, Cut, Rounded };
     void showArrow(Arrow state);
+    Arrow m_arrow = Arrow::Converted;
+    bool m_built = false; // every control made
     void describeBoxes();
     QString m_resultState; // "切り捨て済み", "四捨五入済み" or nothing
     QString m_rateLine;    // what Label6 shows, once it is made

@@ -17,6 +17,12 @@ inline QColor blue()
 {
     return QColor(0, 0, 255);
 }
+// The contrast of two colours as WCAG counts it (1 to 21).
+double contrast(const QColor &a, const QColor &b);
+// wanted, or the nearest shade of its hue (darker on a light background,
+// lighter on a dark one) that small bold text needs to be read on background:
+// 4.5:1. The pure colours stay where they reach it.
+QColor readable(const QColor &wanted, const QColor &background);
 void setForeground(QWidget *w, const QColor &c);
 QColor foreground(const QWidget *w);
 

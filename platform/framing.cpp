@@ -9,22 +9,49 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+#include <vector>
+
 namespace framing {
 namespace {
 
 // Waits for the first show, then for the frame to be known, by the window's
 // own events (a manager's framing moves the client); gives up after two
-// seconds, when no frame came: nothing around the window to measure.
+// seconds, when no frame came: nothing around the window to measure. One a
+// window: a later placement of the same kind replaces the one waiting.
 class FramePlacer : public QObject
 {
 public:
-    FramePlacer(QWidget *window, std::function<void()> place)
-        : QObject(window), m_window(window), m_place(std::move(place))
+    // The window's placer, made on the first call.
+    static FramePlacer *of(QWidget *window)
+    {
+        for (QObject *child : window->children())
+            if (auto *placer = dynamic_cast<FramePlacer *>(child); placer && !placer->m_done)
+                return placer;
+        return new FramePlacer(window);
+    }
+    // What runs once the frame is known; kind tells one job from another
+    // (the window's place, a label centred across it).
+    void add(const void *kind, std::function<void()> job)
+    {
+        for (auto &[k, j] : m_jobs)
+            if (k == kind) {
+                j = std::move(job);
+                return;
+            }
+        m_jobs.emplace_back(kind, std::move(job));
+    }
+
+private:
+    explicit FramePlacer(QWidget *window) : QObject(window), m_window(window)
     {
         window->installEventFilter(this);
         m_giveUp.setSingleShot(true);
         m_giveUp.setInterval(2000);
-        connect(&m_giveUp, &QTimer::timeout, this, &QObject::deleteLater);
+        connect(&m_giveUp, &QTimer::timeout, this, [this] {
+            m_done = true; // no later placement joins a placer on its way out
+            deleteLater();
+        });
     }
 
 protected:
@@ -64,20 +91,21 @@ private:
             return;
         m_done = true;
         m_giveUp.stop();
-        m_place();
+        for (const auto &[kind, job] : m_jobs)
+            job();
         deleteLater();
     }
 
     QWidget *m_window;
-    std::function<void()> m_place;
+    std::vector<std::pair<const void *, std::function<void()>>> m_jobs;
     QTimer m_giveUp;
     bool m_done = false;
 };
 
-void whenFramed(QWidget *window, std::function<void()> again)
+void whenFramed(QWidget *window, const void *kind, std::function<void()> again)
 {
     if (!window->isVisible())
-        new FramePlacer(window, std::move(again));
+        FramePlacer::of(window)->add(kind, std::move(again));
 }
 
 } // namespace
@@ -87,7 +115,7 @@ void place(QWidget *window, std::function<void()> place)
     if (!screen::canPlace())
         return;
     place();
-    whenFramed(window, std::move(place));
+    whenFramed(window, window, std::move(place));
 }
 
 void centre(QWidget *window, const QScreen *on)
@@ -116,7 +144,7 @@ void centreAcross(QWidget *label, QWidget *window)
 {
     screen::centreAcross(label, window);
     const QPointer<QWidget> l = label;
-    whenFramed(window, [l, window] {
+    whenFramed(window, label, [l, window] {
         if (l)
             screen::centreAcross(l, window);
     });

@@ -26,6 +26,29 @@ private Q_SLOTS:
     void init() { f.init(); }
     void cleanup() { f.cleanup(); }
 
+    // A hidden keypad re-centres its prompt on every switch; what waits for
+    // its frame is one helper, however many switches come first.
+    void switchesLeaveOneFrameHelper()
+    {
+        Form1 *w = started();
+        const auto helpers = [] {
+            int n = 0;
+            for (const QObject *child : windows::existing<Form7>()->children())
+                n += child->metaObject() == &QObject::staticMetaObject; // no type of its own
+            return n;
+        };
+        QTest::mouseClick(w->Option2, Qt::LeftButton);
+        QVERIFY(windows::existing<Form7>());
+        QVERIFY(!windows::existing<Form7>()->isVisible());
+        const int first = helpers();
+        for (int i = 0; i < 50; ++i) {
+            QTest::mouseClick(w->Option1, Qt::LeftButton);
+            QTest::mouseClick(w->Option2, Qt::LeftButton);
+        }
+        QCOMPARE(helpers(), first);
+        QVERIFY(first <= 1);
+    }
+
     void clicks_data()
     {
         QTest::addColumn<bool>("toYen");

@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(Fixture::key(Qt::Key_Return));
         QCOMPARE(w->Text2->text(), result);
         if (!arrow.isEmpty())
-            QCOMPARE(colours::foreground(w->Label5), arrow == "red" ? colours::red() : colours::blue());
+            QCOMPARE(colours::foreground(w->Label5).hue(), (arrow == "red" ? colours::red() : colours::blue()).hue());
     }
 
     void unitShownLiterally()

@@ -6,8 +6,10 @@
 #include "support/fixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTest>
 
 // Cut, round and the amount memory of the main window.
@@ -27,6 +29,51 @@ class TestRounding : public QObject
         w->Text1->setText(amount);
         w->Text2->setText(result);
         return w;
+    }
+
+    // The arrow is red (or blue) in a shade that reads on its window: the
+    // hue kept, 4.5:1 against the background.
+    static bool arrowIs(const QColor &hue)
+    {
+        const Form1 *w = windows::get<Form1>();
+        const QColor c = colours::foreground(w->Label5);
+        return c.hue() == hue.hue() && c.saturation() > 0
+               && colours::contrast(c, w->palette().color(QPalette::Window)) >= 4.5;
+    }
+
+    // Where the arrow's pixels differ from the window's background, and the
+    // strongest contrast among them, from what the label paints.
+    struct Painted {
+        QImage mask;
+        double contrast = 1;
+        QColor strongest;
+    };
+    static Painted painted(QWidget *label, const QColor &background)
+    {
+        const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Painted p;
+        p.mask = QImage(image.size(), QImage::Format_Grayscale8);
+        p.mask.fill(0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const double k = colours::contrast(c, background);
+                if (k > 1.5)
+                    p.mask.setPixelColor(x, y, Qt::white);
+                if (k > p.contrast) {
+                    p.contrast = k;
+                    p.strongest = c;
+                }
+            }
+        return p;
+    }
+    static int differing(const QImage &a, const QImage &b)
+    {
+        int n = 0;
+        for (int y = 0; y < qMin(a.height(), b.height()); ++y)
+            for (int x = 0; x < qMin(a.width(), b.width()); ++x)
+                n += a.pixelColor(x, y) != b.pixelColor(x, y);
+        return n;
     }
 
     static bool allSix(bool enabled)
@@ -123,7 +170,7 @@ private Q_SLOTS:
         (round ? w->Command3 : w->Command2)->click();
         QCOMPARE(w->Text1->text(), amountAfter);
         QCOMPARE(w->Text2->text(), resultAfter);
-        QCOMPARE(colours::foreground(w->Label5), round ? QColor(0, 0, 255) : QColor(255, 0, 0));
+        QVERIFY(arrowIs(round ? Qt::blue : Qt::red));
         QVERIFY(allSix(false));
         // A second operation is refused by the disabled commands.
         (round ? w->shosu : w->shanyu)->trigger();
@@ -196,11 +243,59 @@ private Q_SLOTS:
         QVERIFY(allSix(true));
     }
 
+    // On light and dark palettes the arrow, as painted, reads at 4.5:1 in its
+    // hue after a cut and after a round; and the two are told apart without
+    // colour (their shapes differ, not only their colours).
+    void arrowReadsOnEveryPalette_data()
+    {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("button");
+        QTest::newRow("Fusion's light grey")
+            << QColor(0xef, 0xef, 0xef) << QColor(Qt::black) << QColor(0xef, 0xef, 0xef);
+        QTest::newRow("white") << QColor(Qt::white) << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("Adwaita dark") << QColor(0x35, 0x35, 0x35) << QColor(0xee, 0xee, 0xec)
+                                      << QColor(0x3a, 0x3a, 0x3a);
+        QTest::newRow("a qt6ct dark palette")
+            << QColor(0x2d, 0x2d, 0x2d) << QColor(0xdd, 0xdd, 0xdd) << QColor(0x2d, 0x2d, 0x2d);
+    }
+    void arrowReadsOnEveryPalette()
+    {
+        QFETCH(QColor, window);
+        QFETCH(QColor, text);
+        QFETCH(QColor, button);
+        const QPalette before = QApplication::palette();
+        QPalette p = before;
+        p.setColor(QPalette::Window, window);
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Button, button);
+        p.setColor(QPalette::ButtonText, text);
+        QApplication::setPalette(p);
+        Form1 *w = converted(QStringLiteral("10"), QStringLiteral("1"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QImage shown = painted(w->Label5, window).mask;
+        w->Command2->click();
+        const Painted cut = painted(w->Label5, window);
+        w->Text1->setText(QStringLiteral("10"));
+        w->Command1->click();
+        w->Command3->click();
+        const Painted round = painted(w->Label5, window);
+        QApplication::setPalette(before);
+        QVERIFY2(cut.contrast >= 4.5, qPrintable(QString::number(cut.contrast)));
+        QVERIFY2(round.contrast >= 4.5, qPrintable(QString::number(round.contrast)));
+        QCOMPARE(cut.strongest.hue(), 0);
+        QCOMPARE(round.strongest.hue(), 240);
+        QVERIFY2(differing(cut.mask, round.mask) >= 12, qPrintable(QString::number(differing(cut.mask, round.mask))));
+        QVERIFY(differing(shown, cut.mask) >= 12);
+        QVERIFY(differing(shown, round.mask) >= 12);
+    }
+
     void arrowColourAfterConversion()
     {
         Form1 *w = converted(QStringLiteral("10"), QStringLiteral("1"));
         w->Command2->click();
-        QCOMPARE(colours::foreground(w->Label5), QColor(255, 0, 0));
+        QVERIFY(arrowIs(Qt::red));
         w->Text1->setText(QStringLiteral("10"));
         w->Command1->click();
         QCOMPARE(colours::foreground(w->Label5), colours::buttonText());

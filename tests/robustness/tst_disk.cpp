@@ -261,7 +261,7 @@ private Q_SLOTS:
             qputenv("SUDO_UID", oldSudo);
         else
             qunsetenv("SUDO_UID");
-        ::chown(QFile::encodeName(configHome).constData(), 0, 0);
+        QCOMPARE(::chown(QFile::encodeName(configHome).constData(), 0, 0), 0);
         const QStringList expected = again ? QStringList{told, told} : QStringList{told};
         QCOMPARE(f.desktop.messageTexts(), expected);
         QCOMPARE(f.desktop.messages[0].title, QStringLiteral("エラー"));
