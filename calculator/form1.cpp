@@ -158,7 +158,7 @@ void Form1::createControls()
     Label4 = autoSizeLabel(client, 4080, 960);
     Label5 = new ArrowLabel(QStringLiteral("↓"), client);
     screen::place(Label5, 2400, 480, 255, 255);
-    Label5->setAccessibleName(QStringLiteral("矢印（赤は切り捨て、青は四捨五入の後）"));
+    Label5->setAccessibleName(QStringLiteral("矢印（赤と先の線は切り捨て、青と根元の輪は四捨五入の後）"));
     QFont arrow;
     arrow.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")});
     arrow.setPointSize(12);
