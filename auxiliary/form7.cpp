@@ -32,7 +32,7 @@ Form7::Form7(QWidget *owner) : Form<QWidget>(owner, frames::toolWindow)
 
     Label1 = new QLabel(this);
     Label1->setTextFormat(Qt::PlainText); // holds the unit, the user's text
-    Label1->move(screen::toPx(480), 0);
+    Label1->move(screen::layoutPx(480), 0);
     for (const DigitKey &k : kDigits) {
         auto *b = new QPushButton(QString::fromLatin1(k.caption), this);
         screen::place(b, k.left, k.top, 375, 375);

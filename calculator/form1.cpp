@@ -31,7 +31,7 @@ QLabel *autoSizeLabel(QWidget *parent, int left, int top)
 {
     auto *l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText); // the unit is the user's text, never markup
-    l->move(screen::toPx(left), screen::toPx(top));
+    l->move(screen::layoutPx(left), screen::layoutPx(top));
     return l;
 }
 
@@ -161,7 +161,7 @@ void Form1::createControls()
     Label5->setAccessibleName(QStringLiteral("矢印（赤と先の線は切り捨て、青と根元の輪は四捨五入の後）"));
     QFont arrow;
     arrow.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")});
-    arrow.setPointSize(12);
+    arrow.setPointSizeF(12 * screen::textScale());
     arrow.setBold(true);
     Label5->setFont(arrow);
     showArrow(Arrow::Converted);

@@ -1,6 +1,7 @@
 #include "platform/appearance.h"
 
 #include "platform/accessible.h"
+#include "platform/screen.h"
 
 #include <QApplication>
 #include <QFont>
@@ -11,7 +12,15 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <optional>
+
 namespace {
+
+std::optional<QFont> &chosenFont()
+{
+    static std::optional<QFont> font;
+    return font;
+}
 
 // Ctrl+Y redoes in every text box, as on Windows, where our users come from;
 // Qt on X11 binds only Ctrl+Shift+Z. No menu command holds Ctrl+Y.
@@ -42,6 +51,11 @@ protected:
 
 } // namespace
 
+QFont layoutFont()
+{
+    return chosenFont().value_or(QApplication::font());
+}
+
 void setUpApplication()
 {
     installAccessibility();
@@ -52,14 +66,21 @@ void setUpApplication()
     QApplication::setDesktopFileName(QStringLiteral("jp.kibora.Kibora"));
     // The windows close and open one another; only the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop's text size, as its platform theme (qt6ct, KDE's, GTK's)
+    // gives it before the program sets its own: larger text there makes
+    // every window larger.
+    const QFont desktop = QApplication::font();
+    const double desktopPt = desktop.pointSizeF() > 0 ? desktop.pointSizeF() : desktop.pixelSize() * 0.75;
+    screen::setTextScale(desktopPt / 9.0);
     // A gothic whose line height is its em, at the size where the longest
     // captions and the two-line ones fit the twips layout.
     QFont font;
     font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-    font.setPointSize(8);
+    font.setPointSizeF(8 * screen::textScale());
     // Unhinted: the hinting programs of this font would double what it maps in.
     font.setHintingPreference(QFont::PreferNoHinting);
     QApplication::setFont(font);
+    chosenFont() = font;
     // The toolkit's own texts (a box's context menu) in Japanese too, where installed.
     auto *qtTexts = new QTranslator(qApp);
     if (qtTexts->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/appearance.h"
 #include "platform/screen.h"
 #include "platform/windows.h"
 
@@ -34,6 +35,7 @@ public:
         // Tells the accessibility layer this top-level widget is one of the
         // program's windows (a menu or a tooltip is a top-level widget too).
         this->setProperty(kProgramWindow, true);
+        this->setFont(layoutFont());
     }
 
     virtual void onLoad() {}

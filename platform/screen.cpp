@@ -35,9 +35,28 @@ double toTwips(int px)
     return px * kTwipsPerInch / dpi();
 }
 
+namespace {
+double g_textScale = 1.0;
+} // namespace
+
+double textScale()
+{
+    return g_textScale;
+}
+
+void setTextScale(double scale)
+{
+    g_textScale = scale >= 1.0 ? scale : 1.0;
+}
+
+int layoutPx(double twips)
+{
+    return int(std::lround(twips * g_textScale * dpi() / kTwipsPerInch));
+}
+
 QSize sizePx(int widthTwips, int heightTwips)
 {
-    return QSize(toPx(widthTwips), toPx(heightTwips));
+    return QSize(layoutPx(widthTwips), layoutPx(heightTwips));
 }
 
 double widthTwips()
@@ -146,7 +165,11 @@ void centreAcross(QWidget *label, const QWidget *window)
 
 void place(QWidget *control, int left, int top, int width, int height)
 {
-    control->setGeometry(toPx(left), toPx(top), toPx(width), toPx(height));
+    // By its edges, so controls that meet in the tables meet on the screen at
+    // every scale, and one that ends at the window's edge ends there too.
+    const int x = layoutPx(left);
+    const int y = layoutPx(top);
+    control->setGeometry(x, y, layoutPx(left + width) - x, layoutPx(top + height) - y);
 }
 
 } // namespace screen

@@ -14,7 +14,16 @@ inline constexpr double kTwipsPerInch = 1440.0;
 
 int toPx(double twips);
 double toTwips(int px);
+
+// The layout tables' twips in pixels, grown with the desktop's text size:
+// controls and the windows' own sizes (not where windows stand on the screen).
+int layoutPx(double twips);
 QSize sizePx(int widthTwips, int heightTwips);
+// How much larger than the size the layout was drawn for (9 pt) the desktop's
+// text is: 1 at most desktops' default, more where the user asked for larger
+// text (qt6ct's or KDE's font size). Set once at start.
+double textScale();
+void setTextScale(double scale);
 
 double widthTwips();
 double heightTwips();

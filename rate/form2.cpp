@@ -58,7 +58,7 @@ Form2::Form2() : Form<QWidget>(nullptr, frames::fixedWindow)
     Label4 = new QLabel(this);
     screen::place(Label4, 120, 1800, 3735, 255);
     Label5 = new QLabel(this);
-    Label5->move(screen::toPx(1200), screen::toPx(2280));
+    Label5->move(screen::layoutPx(1200), screen::layoutPx(2280));
     // These show the unit and stored texts as they stand, never as markup.
     for (QLabel *l : {Label1, Label3, Label4, Label5})
         l->setTextFormat(Qt::PlainText);

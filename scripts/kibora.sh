@@ -20,7 +20,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # screen reader with its speech server and bus, GTK's platform theme).
 packages=(cmake g++ make qt6-base-dev qt6-translations-l10n qt6-wayland fonts-ipafont-gothic fonts-noto-cjk)
 test_packages=(locales xvfb xauth xdotool xclip x11-utils x11-xkb-utils openbox weston xwayland
-               orca speech-dispatcher at-spi2-core dbus-daemon python3-pyatspi qt6-gtk-platformtheme
+               orca speech-dispatcher at-spi2-core dbus-daemon python3-pyatspi qt6-gtk-platformtheme qt6ct
                dosfstools fusefat xxd x11-xserver-utils)
 # Absolute from here on: every step below may run from another folder.
 build=$(realpath -m "${KIBORA_BUILD_DIR:-build}")

@@ -49,7 +49,10 @@ class TestLayout : public QObject
                 w->accessibleName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->accessibleName();
             auto need = [&](bool ok, const QString &text) {
                 if (!ok)
-                    faults << QStringLiteral("%1 \"%2\" (%3x%4)").arg(name, text).arg(w->width()).arg(w->height());
+                    faults << QStringLiteral("%1: %2 \"%3\" (%4x%5)")
+                                  .arg(QString::fromLatin1(window->metaObject()->className()), name, text)
+                                  .arg(w->width())
+                                  .arg(w->height());
             };
             const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
             if (auto *l = qobject_cast<QLabel *>(w)) {
@@ -131,6 +134,32 @@ private Q_SLOTS:
                 if (!a->isSeparator() && menu->actionGeometry(a).width() > menu->width())
                     faults << QStringLiteral("menu item %1").arg(a->text());
         }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The desktop's text size (its platform theme's font) makes every window
+    // larger by the same ratio, never clipped; a theme that sets the
+    // application's font after start (qt6ct does) changes no window's font.
+    void growsWithTheDesktopsText()
+    {
+        // "theme": whatever the theme's own default is, at least the design's.
+        const QString asked = qEnvironmentVariable("KIBORA_EXPECT_TEXT_SCALE", QStringLiteral("1"));
+        const double expected = asked == QLatin1String("theme") ? screen::textScale() : asked.toDouble();
+        QVERIFY(screen::textScale() >= 1);
+        QCOMPARE(qRound(screen::textScale() * 1000), qRound(expected * 1000));
+        settings::save(keys::Ensoba, QStringLiteral("110.56"));
+        Form1 *w = Fixture::startPastTheRateWindow();
+        const double dpi = w->screen()->logicalDotsPerInch();
+        QVERIFY(qAbs(w->centralWidget()->width() - 4740 * expected * dpi / 1440) <= 1);
+        QCOMPARE(qRound(w->Text1->font().pointSizeF() * 10), qRound(8 * expected * 10));
+        const QFont before = w->font();
+        const QFont themeFont = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+        QCoreApplication::processEvents();
+        const QFont after = w->Text1->font();
+        const QStringList faults = clipped(w) + clipped(windows::get<Form7>());
+        QApplication::setFont(themeFont);
+        QCOMPARE(after, before);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
