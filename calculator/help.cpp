@@ -1,6 +1,7 @@
 #include "calculator/help.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -12,8 +13,10 @@ QStringList helpFiles(const QString &programDir, const std::function<bool()> &hl
     const QString hlp = QStringLiteral("kibora.hlp");
     const QString guide = QStringLiteral("help/index.html");
     QStringList candidates;
-    if (QDir::cleanPath(programDir) == QDir::cleanPath(QStringLiteral(KIBORA_BUILD_PROGRAM_DIR)))
-        candidates << QStringLiteral(KIBORA_SOURCE_GUIDE);
+    // Run from its build tree: the build named the source tree's guide beside the program.
+    QFile sourceGuide(here.filePath(QStringLiteral("kibora-source-guide")));
+    if (sourceGuide.open(QIODevice::ReadOnly))
+        candidates << QFile::decodeName(sourceGuide.readLine().trimmed());
     // No Linux desktop shows that format by itself: a browser could only offer to save it.
     const QStringList hlps{
         here.filePath(hlp), here.filePath(QStringLiteral("../share/kibora/") + hlp),

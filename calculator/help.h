@@ -6,7 +6,8 @@
 #include <functional>
 
 // The help the help command may open, best first, only files that exist.
-// Run from the build tree, the source tree's own guide comes first. Then a
+// Run from the build tree (a kibora-source-guide file beside the program names
+// it), the source tree's own guide comes first. Then a
 // kibora.hlp beside the program or in its data folder (for those who have
 // one), but only where the desktop has an application for that format
 // (hlpOpens, asked only when such a file is there); then the user guide

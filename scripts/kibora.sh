@@ -134,7 +134,7 @@ check_skips() {
     [ -n "$skip" ] || continue
     local allowed=""
     while IFS= read -r key; do
-      key=${key%%:*}
+      key=${key%%: *}
       [ -n "$key" ] || continue
       if [ "$skip" = "$key" ] || [ "${skip%% *}" = "$key" ]; then allowed=yes; fi
     done <<<"${KIBORA_ALLOWED_SKIPS:-}"
@@ -229,9 +229,36 @@ case "${1:-}" in
     # Debian's own checks, info tags included: none at all (overrides carry their reason).
     lintian --fail-on error,warning,info --display-info --info "$build"/kibora_*.deb
     # Made again from the same tree, the package is the same to the byte.
-    first=$(sha256sum "$build"/kibora_*.deb | cut -d' ' -f1)
+    deb=$(ls "$build"/kibora_*.deb)
+    first=$(sha256sum "$deb" | cut -d' ' -f1)
     (cd "$build" && cpack -G DEB >/dev/null)
-    [ "$(sha256sum "$build"/kibora_*.deb | cut -d' ' -f1)" = "$first" ] || { echo "the package is not reproducible" >&2; exit 1; }
+    [ "$(sha256sum "$deb" | cut -d' ' -f1)" = "$first" ] || { echo "the package is not reproducible" >&2; exit 1; }
+    # And from a copy of the tree in another folder, built there (in the same
+    # place within it: the generated code names the sources relative to the
+    # build): the same to the byte, and no path of either in any installed file.
+    again=$(mktemp -d /tmp/kibora-again.XXXXXX)
+    trap 'rm -rf "$stage" "$again"' EXIT
+    mkdir "$again/kibora"
+    git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$again/kibora"
+    other=$again/kibora/${build#"$PWD"/}
+    [ "$other" != "$again/kibora/$build" ] || other=$again/kibora/build
+    cmake -S "$again/kibora" -B "$other" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+      -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$other" -j"$(nproc)" >/dev/null
+    (cd "$other" && cpack -G DEB >/dev/null)
+    cmp "$deb" "$other"/kibora_*.deb || {
+      echo "the package differs when made in another folder ($again/kibora, built in $other)" >&2
+      exit 1
+    }
+    mkdir "$again/unpacked"
+    dpkg-deb -x "$deb" "$again/unpacked"
+    for path in "$PWD" "$build" "$again"; do
+      if found=$(grep -rlaF "$path" "$again/unpacked"); then
+        echo "installed files name the build's folder $path: $found" >&2
+        exit 1
+      fi
+    done
+    echo "package: the same to the byte from $PWD and from $again/kibora; no build path in it"
     ;;
   install)
     bash "$0" package

@@ -502,13 +502,15 @@ private Q_SLOTS:
     // root on the user's store. Not read, not written; a save says it failed.
     void plantedStoreOfAnotherOwner_data()
     {
-        QTest::addColumn<bool>("asNobody");
-        QTest::newRow("the user") << true;
-        QTest::newRow("root on the user's store") << false;
+        QTest::addColumn<QString>("who");
+        QTest::newRow("the user") << "user";
+        QTest::newRow("root on the user's store") << "root";
+        QTest::newRow("the third user, on the user's config") << "third";
     }
     void plantedStoreOfAnotherOwner()
     {
-        QFETCH(bool, asNobody);
+        QFETCH(QString, who);
+        const bool asNobody = who == "user";
         if (!canBeNobody())
             QSKIP("needs root (and setpriv) to plant a file of another user");
         const QString sticky = shared(QStringLiteral("sticky"));
@@ -530,6 +532,12 @@ private Q_SLOTS:
             read = tool({QStringLiteral("read"), QStringLiteral("Ensoba")}, true, config).out;
             saved =
                 tool({QStringLiteral("save"), QStringLiteral("Ensoba"), QStringLiteral("1")}, true, config).code == 0;
+        } else if (who == "third") {
+            // Its own file, but through the user's link: not its store either.
+            read = toolAs(otherUid(), {QStringLiteral("read"), QStringLiteral("Ensoba")}, config).out;
+            saved =
+                toolAs(otherUid(), {QStringLiteral("save"), QStringLiteral("Ensoba"), QStringLiteral("1")}, config).code
+                == 0;
         } else {
             settings::useFolder(config);
             read = settings::contains(keys::Ensoba) ? settings::read(keys::Ensoba) : QStringLiteral("<absent>");

@@ -85,4 +85,32 @@ got=$(cd "$here" && KIBORA_BUILD_DIR=some/build with_functions root 'echo "$buil
 got=$(cd "$here" && KIBORA_BUILD_DIR="$work/abs build" with_functions root 'echo "$build"')
 [ "$got" = "$work/abs build" ] || fail "absolute KIBORA_BUILD_DIR became $got"
 ok "KIBORA_BUILD_DIR relative or absolute"
+# In CI a skip fails the suite, a QtTest QSKIP (which ctest counts as passed)
+# and an exit 77 alike, unless the allow list names it; elsewhere it does not.
+if command -v ctest >/dev/null; then
+  suite=$work/skipping
+  mkdir -p "$suite"
+  cat >"$suite/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.21)
+project(skipping NONE)
+enable_testing()
+add_test(NAME quits_77 COMMAND sh -c "echo 'no such device here'; exit 77")
+set_tests_properties(quits_77 PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME qskips COMMAND sh -c "echo 'SKIP   : TestX::needsRoot(a row) needs root'; echo 'PASS   : TestX::other()'")
+add_test(NAME passes COMMAND true)
+CMAKE
+  cmake -S "$suite" -B "$suite/b" >/dev/null
+  suite_status() { # CI ALLOWED: the suite's status
+    local status=0
+    CI=$1 KIBORA_ALLOWED_SKIPS=$2 with_functions root "run_suite '$suite/b'" >"$work/suite.log" 2>&1 || status=$?
+    echo "$status"
+  }
+  [ "$(suite_status true '')" -ne 0 ] && grep -q "not allowed by .ci/run: qskips TestX::needsRoot" "$work/suite.log" &&
+    grep -q "not allowed by .ci/run: quits_77" "$work/suite.log" || fail "CI passed with skips: $(cat "$work/suite.log")"
+  [ "$(suite_status true 'quits_77: no device')" -ne 0 ] || fail "CI passed with a QSKIP outside the allow list"
+  [ "$(suite_status true "quits_77: no device
+qskips TestX::needsRoot: needs root")" -eq 0 ] || fail "CI failed with only allowed skips: $(cat "$work/suite.log")"
+  [ "$(suite_status '' '')" -eq 0 ] || fail "outside CI a skip failed the suite: $(cat "$work/suite.log")"
+  ok "in CI a skip outside the allow list fails the suite (QSKIP and exit 77)"
+fi
 echo "kibora.sh self-test: $passed passed"
