@@ -215,6 +215,9 @@ case "${1:-}" in
              share/icons/hicolor/scalable/apps/jp.kibora.Kibora.svg share/icons/hicolor/48x48/apps/jp.kibora.Kibora.png; do
       [ -e "$stage/usr/$f" ] || { echo "cmake --install did not put $f" >&2; exit 1; }
     done
+    # The icon draws its letters as strokes: no font it does not ship decides how it looks.
+    ! grep -q '<text' "$stage/usr/share/icons/hicolor/scalable/apps/jp.kibora.Kibora.svg" ||
+      { echo "the icon draws text in a font the package does not carry" >&2; exit 1; }
     # The guide's pictures: each one it names is installed, and nothing it does not name.
     help=$stage/usr/share/kibora/help
     for ref in $(grep -oE '(src|srcset)="[^" ]+' "$help/index.html" | cut -d'"' -f2); do
