@@ -738,23 +738,29 @@ private Q_SLOTS:
         const bool raced = racer.p->state() == QProcess::Running;
         racer.p->kill();
         racer.p->waitForFinished(5000);
+        // How many got through depends on how the two share the processors;
+        // what matters is that none went astray.
+        qInfo() << saved << "of" << tries << "saves went through while the names swapped";
+        // The race over, the user's home back under its name: root's save is the user's.
+        if (lstatOf(home).st_uid != nobodyUid())
+            QCOMPARE(::renameat2(AT_FDCWD, name(home).constData(), AT_FDCWD, name(fake).constData(), RENAME_EXCHANGE),
+                     0);
+        const bool savedAfter = settings::save(keys::Ensoba, QStringLiteral("110"));
         if (hadSudo)
             qputenv("SUDO_UID", oldSudo);
         else
             qunsetenv("SUDO_UID");
+        const QStringList plantedAfter = plantedNow();
         ::close(planted);
         QVERIFY(raced); // it raced all along
         QCOMPARE(plantedRead, 0);
         QCOMPARE(landed, 0);
-        QVERIFY(saved > 0); // the user's store was saved whenever the names were the user's
-        // Whichever name it ends under, the user's store is the user's alone.
-        for (const QString &h : {home, fake}) {
-            const QString store = h + QStringLiteral("/.config/Kibora/Kibora.conf");
-            if (lstatOf(h).st_uid == nobodyUid()) {
-                QCOMPARE(lstatOf(store).st_uid, nobodyUid());
-                QCOMPARE(lstatOf(h + QStringLiteral("/.config/Kibora")).st_uid, nobodyUid());
-            }
-        }
+        QCOMPARE(plantedAfter, before);
+        QVERIFY(savedAfter);
+        const QString store = home + QStringLiteral("/.config/Kibora/Kibora.conf");
+        QCOMPARE(onDisk(store, keys::Ensoba), QStringLiteral("110"));
+        QCOMPARE(lstatOf(store).st_uid, nobodyUid());
+        QCOMPARE(lstatOf(home + QStringLiteral("/.config/Kibora")).st_uid, nobodyUid());
     }
 
     // sudo with the user's HOME: root writes the user's store, which stays the user's.
