@@ -26,6 +26,16 @@ done
 [ -n "$launcher" ] || skip "at-spi-bus-launcher is not installed"
 
 if [ -z "${KIBORA_SR_INNER:-}" ]; then
+  # Its own process namespace: Orca looks for other Orcas of its user among
+  # the processes it can see, and here it sees only the run's own, so the
+  # user's own screen reader and other runs of this test are never touched
+  # (nor is Orca ever told to replace one). Everything in it ends with the run.
+  # (A shell is the namespace's first process: xvfb-run there would never
+  # hear its server's ready signal, which the first process does not get.)
+  isolate=(unshare --pid --fork --mount-proc --kill-child)
+  [ "$(id -u)" -eq 0 ] || isolate=(unshare --user --map-root-user --pid --fork --mount-proc --kill-child)
+  isolate+=(bash -c '"$@"; exit $?' isolated)
+  "${isolate[@]}" true 2>/dev/null || skip "no process namespace of its own here (unshare refused)"
   # A private runtime folder before the bus starts, or the accessibility
   # socket would be shared with other runs. A screen reader lags behind a
   # loaded machine: a run that fails is tried once more, and both must fail.
@@ -35,7 +45,8 @@ if [ -z "${KIBORA_SR_INNER:-}" ]; then
     status=0
     KIBORA_SR_INNER=1 KIBORA_SR_WORK=$work XDG_RUNTIME_DIR=$work/runtime HOME=$work/home \
       XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache \
-      xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96 -noreset" dbus-run-session -- bash "$0" "$@" || status=$?
+      "${isolate[@]}" xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96 -noreset" \
+      dbus-run-session -- bash "$0" "$@" || status=$?
     rm -rf "$work"
     [ "$status" -eq 0 ] || [ "$status" -eq 77 ] && exit "$status"
     echo "screen reader: run $try failed (status $status)" >&2
@@ -84,7 +95,7 @@ printf 'AddModule "nowhere" "sd_generic" "nowhere.conf"\nDefaultModule nowhere\n
 printf 'GenericExecuteSynth "true"\nAddVoice "en" "MALE1" "none"\nAddVoice "ja" "MALE1" "none"\n' \
   >"$XDG_CONFIG_HOME/speech-dispatcher/modules/nowhere.conf"
 printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
-orca --replace --debug-file="$log" >"$work/orca.out" 2>&1 &
+orca --debug-file="$log" >"$work/orca.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do grep -aq "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null && break; sleep 0.1; done
 grep -aq "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null || skip "Orca did not start: $(tail -n 3 "$work/orca.out")"
