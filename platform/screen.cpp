@@ -23,21 +23,24 @@ QRect screenRect(const QScreen *on = nullptr)
     return s ? s->geometry() : QRect(0, 0, 1024, 768);
 }
 
+double g_textScale = 1.0;
+
+int scaledPx(double twips, double scale)
+{
+    return int(std::lround(twips * scale * dpi() / kTwipsPerInch));
+}
+
 } // namespace
 
 int toPx(double twips)
 {
-    return int(std::lround(twips * dpi() / kTwipsPerInch));
+    return scaledPx(twips, 1.0);
 }
 
 double toTwips(int px)
 {
     return px * kTwipsPerInch / dpi();
 }
-
-namespace {
-double g_textScale = 1.0;
-} // namespace
 
 double textScale()
 {
@@ -51,7 +54,7 @@ void setTextScale(double scale)
 
 int layoutPx(double twips)
 {
-    return int(std::lround(twips * g_textScale * dpi() / kTwipsPerInch));
+    return scaledPx(twips, g_textScale);
 }
 
 QSize sizePx(int widthTwips, int heightTwips)

@@ -93,10 +93,7 @@ class TestStorePlaces : public QObject
         QElapsedTimer t;
         t.start();
         if (asNobody)
-            p.start(QStringLiteral("setpriv"),
-                    QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)}
-                        + args);
+            p.start(QStringLiteral("setpriv"), asUser(nobodyUid(), args));
         else
             p.start(QStringLiteral(STORE_TOOL), args);
         Run r;
@@ -108,6 +105,15 @@ class TestStorePlaces : public QObject
         r.err = QString::fromUtf8(p.readAllStandardError());
         return r;
     }
+    // setpriv's arguments for the store tool as uid (its group the same number:
+    // nobody's is nogroup), with args.
+    static QStringList asUser(uid_t uid, const QStringList &args)
+    {
+        return QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
+                           QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)}
+               + args;
+    }
+
     // The store tool as uid (through setpriv), on configHome, under sudo's
     // SUDO_UID when one is given.
     Run toolAs(uid_t uid, const QStringList &args, const QString &configHome, const QString &sudoUid = QString()) const
@@ -120,10 +126,7 @@ class TestStorePlaces : public QObject
         else
             env.insert(QStringLiteral("SUDO_UID"), sudoUid);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("setpriv"),
-                QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
-                            QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)}
-                    + args);
+        p.start(QStringLiteral("setpriv"), asUser(uid, args));
         Run r;
         if (!p.waitForFinished(20000))
             return r;
@@ -192,10 +195,7 @@ class TestStorePlaces : public QObject
     };
     static bool startAs(Started *s, uid_t uid, const QStringList &args)
     {
-        s->p->start(QStringLiteral("setpriv"),
-                    QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(uid),
-                                QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL)}
-                        + args);
+        s->p->start(QStringLiteral("setpriv"), asUser(uid, args));
         return s->p->waitForReadyRead(10000);
     }
 
@@ -1220,9 +1220,8 @@ private Q_SLOTS:
             if (kind != "home")
                 env.insert(QStringLiteral("XDG_CONFIG_HOME"), top);
             p.setProcessEnvironment(env);
-            p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                                QStringLiteral("--clear-groups"), QStringLiteral(STORE_TOOL),
-                                                QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("0")});
+            p.start(QStringLiteral("setpriv"),
+                    asUser(nobodyUid(), {QStringLiteral("save"), QStringLiteral("Opt"), QStringLiteral("0")}));
             saved = p.waitForFinished(20000); // judged by the file, as above
         } else {
             settings::useFolder(config);
