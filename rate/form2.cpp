@@ -298,6 +298,11 @@ void Form2::onUnload()
 
 void Form2::onCommand3Click(int index)
 {
+    // A lone point is no rate yet: refused with a beep, as OK refuses it.
+    if (numtext::isUnfinishedNumber(Text1->text())) {
+        desktop().beep();
+        return;
+    }
     settings::save(keys::slots[index], Text1->text());
 }
 

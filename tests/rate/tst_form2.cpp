@@ -85,6 +85,23 @@ private Q_SLOTS:
         QCOMPARE(w->Text1->text(), QStringLiteral("110.1"));
     }
 
+    // A lone point in the box is no rate to remember: the slot keeps what it
+    // held, with a beep; a number is saved as the box holds it.
+    void slotRefusesALonePoint()
+    {
+        settings::save(keys::slots[1], QStringLiteral("120"));
+        Form2 *r = opened(QStringLiteral("110"));
+        r->Text1->setText(QStringLiteral("."));
+        r->Command3[1]->click();
+        QCOMPARE(settings::read(keys::slots[1]), QStringLiteral("120"));
+        QCOMPARE(f.desktop.beeps, 1);
+        r->Text1->setText(QStringLiteral("111.5"));
+        r->Command3[1]->click();
+        QCOMPARE(settings::read(keys::slots[1]), r->Text1->text());
+        QVERIFY(settings::read(keys::slots[1]) != QStringLiteral("120"));
+        QCOMPARE(f.desktop.beeps, 1);
+    }
+
     void typing_data()
     {
         QTest::addColumn<QString>("typed");
