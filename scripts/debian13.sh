@@ -46,6 +46,9 @@ for try in 1 2 3; do
   sleep 10
 done
 
+# The root a mount point of its own, so that a test may make a mount namespace
+# in it (unshare makes / private first, which fails on a plain folder).
+mount --bind "$root" "$root"
 mkdir -p "$root/origin"
 mount --bind "$PWD" "$root/origin"
 mount -o remount,bind,ro "$root/origin"
@@ -58,8 +61,11 @@ mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 echo "debian13: $(cat "$root/etc/debian_version") root made from $mirror; running the suite and the package step in it"
+# CI's skip rule holds in there too: CI and its allow list go in, nothing else.
 chroot "$root" env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+  ${CI:+CI="$CI"} ${KIBORA_ALLOWED_SKIPS:+KIBORA_ALLOWED_SKIPS="$KIBORA_ALLOWED_SKIPS"} \
   bash -c 'set -e; git config --global --add safe.directory /origin; git clone -q /origin /work/kibora; cd /work/kibora
            bash scripts/kibora.sh test
-           bash scripts/kibora.sh package'
+           bash scripts/kibora.sh package
+           bash tests/scripts/no_sudo_minbase.sh .'
 echo "debian13: passed in $(($(date +%s) - started)) s"

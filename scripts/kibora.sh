@@ -199,18 +199,20 @@ case "${1:-}" in
     SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
     export SOURCE_DATE_EPOCH
     desktop-file-validate data/jp.kibora.Kibora.desktop
-    # No homepage exists to name: where the validator warns of that (AppStream
-    # 1.0; the older one knows no such tag), that one warning is shown as a note.
-    meta=$build/data/jp.kibora.Kibora.metainfo.xml
-    report=$(appstreamcli validate --no-net "$meta" 2>&1 || true)
-    if grep -q '^W: .*url-homepage-missing' <<<"$report"; then
-      appstreamcli validate --no-net --override=url-homepage-missing=info "$meta"
-    else
-      appstreamcli validate --no-net "$meta"
-    fi
     stage=$(mktemp -d)
     trap 'rm -rf "$stage"' EXIT
     DESTDIR=$stage cmake --install "$build" >/dev/null
+    # The installed tree checked as lintian checks it (validate-tree). No
+    # homepage exists to name: where the validator warns of that (AppStream
+    # 1.0; the older one knows no such tag), that one warning is shown as a
+    # note, and any other problem fails here, since lintian's hint for it
+    # cannot tell one problem from another.
+    report=$(appstreamcli validate-tree --no-net "$stage" 2>&1 || true)
+    if grep -q '^W: .*url-homepage-missing' <<<"$report"; then
+      appstreamcli validate-tree --no-net --override=url-homepage-missing=info "$stage"
+    else
+      appstreamcli validate-tree --no-net "$stage"
+    fi
     for f in bin/kibora share/applications/jp.kibora.Kibora.desktop share/metainfo/jp.kibora.Kibora.metainfo.xml \
              share/icons/hicolor/scalable/apps/jp.kibora.Kibora.svg share/icons/hicolor/48x48/apps/jp.kibora.Kibora.png; do
       [ -e "$stage/usr/$f" ] || { echo "cmake --install did not put $f" >&2; exit 1; }
@@ -238,17 +240,25 @@ case "${1:-}" in
     [ "$(sha256sum "$deb" | cut -d' ' -f1)" = "$first" ] || { echo "the package is not reproducible" >&2; exit 1; }
     # And from a copy of the tree in another folder, built there (in the same
     # place within it: the generated code names the sources relative to the
-    # build): the same to the byte, and no path of either in any installed file.
+    # build), as root by another user: the same to the byte, and no path of
+    # either in any installed file.
     again=$(mktemp -d /tmp/kibora-again.XXXXXX)
     trap 'rm -rf "$stage" "$again"' EXIT
     mkdir "$again/kibora"
     git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$again/kibora"
     other=$again/kibora/${build#"$PWD"/}
     [ "$other" != "$again/kibora/$build" ] || other=$again/kibora/build
-    cmake -S "$again/kibora" -B "$other" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+    builder=(env) who=$(id -un)
+    if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+      who=nobody
+      chmod 755 "$again"
+      chown -R "$who:" "$again/kibora"
+      builder=(setpriv --reuid="$who" --regid="$(id -g "$who")" --clear-groups env HOME="$again")
+    fi
+    "${builder[@]}" cmake -S "$again/kibora" -B "$other" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
       -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$other" -j"$(nproc)" >/dev/null
-    (cd "$other" && cpack -G DEB >/dev/null)
+    "${builder[@]}" cmake --build "$other" -j"$(nproc)" >/dev/null
+    (cd "$other" && "${builder[@]}" cpack -G DEB >/dev/null)
     cmp "$deb" "$other"/kibora_*.deb || {
       echo "the package differs when made in another folder ($again/kibora, built in $other)" >&2
       exit 1
@@ -261,7 +271,7 @@ case "${1:-}" in
         exit 1
       fi
     done
-    echo "package: the same to the byte from $PWD and from $again/kibora; no build path in it"
+    echo "package: the same to the byte from $PWD as $(id -un) and from $again/kibora as $who; no build path in it"
     ;;
   install)
     bash "$0" package

@@ -35,7 +35,7 @@ if [ -z "${KIBORA_SR_INNER:-}" ]; then
   isolate=(unshare --pid --fork --mount-proc --kill-child)
   [ "$(id -u)" -eq 0 ] || isolate=(unshare --user --map-root-user --pid --fork --mount-proc --kill-child)
   isolate+=(bash -c '"$@"; exit $?' isolated)
-  "${isolate[@]}" true 2>/dev/null || skip "no process namespace of its own here (unshare refused)"
+  refused=$("${isolate[@]}" true 2>&1) || skip "no process namespace of its own here (unshare: ${refused:-refused})"
   # A private runtime folder before the bus starts, or the accessibility
   # socket would be shared with other runs. A screen reader lags behind a
   # loaded machine: a run that fails is tried once more, and both must fail.
