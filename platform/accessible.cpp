@@ -8,7 +8,9 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QtGlobal>
@@ -233,6 +235,21 @@ private:
     }
 };
 
+// Marks the text of a box read by its description.
+constexpr char kDescribesItsBox[] = "kiboraDescribesItsBox";
+
+class DescribingTextAccessible : public QAccessibleWidget
+{
+public:
+    explicit DescribingTextAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::Paragraph) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // Where there are no announcements (Qt before 6.8): a notification of the
 // window's, drawn as nothing, shown for a moment with the text. Screen
 // readers speak a notification as it shows.
@@ -282,6 +299,8 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         return new LineEditAccessible(box);
     if (auto *announcer = qobject_cast<Announcer *>(w))
         return new AnnouncerAccessible(announcer);
+    if (auto *label = qobject_cast<QLabel *>(w); label && label->property(kDescribesItsBox).toBool())
+        return new DescribingTextAccessible(label);
     // One of the program's windows made of a plain widget (the rate window,
     // the panel, the keypad); Qt's own popups (menus, tooltips, lists) keep
     // their own interfaces, or a screen reader hears an empty frame.
@@ -296,6 +315,15 @@ QAccessibleInterface *factory(const QString &, QObject *object)
 void installAccessibility()
 {
     QAccessible::installFactory(factory);
+}
+
+void setDescribingText(QMessageBox &box, const QString &text)
+{
+    // Marked before its interface is made, which setting its text does.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        label->setProperty(kDescribesItsBox, true);
+    box.setText(text);
+    box.setAccessibleDescription(text);
 }
 
 void announce(QWidget *source, const QString &text)

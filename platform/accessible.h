@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 // What a screen reader hears beyond what Qt tells it by itself: every
@@ -17,3 +18,9 @@ void installAccessibility();
 // announcements for it; before, the focused control's description changes
 // for a moment, which screen readers speak.
 void announce(QWidget *source, const QString &text);
+
+// A message box is read by its description, its text: Orca 48 leaves out a
+// box's labels of fewer than three words (an unspaced Japanese message always
+// is), and Orca 43 would read a label beside the description twice, so the
+// text is shown as a paragraph, not a label.
+void setDescribingText(QMessageBox &box, const QString &text);

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "core/texts.h"
+#include "platform/accessible.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -57,7 +58,7 @@ int QtDesktop::messageBox(const QString &text, const QString &title, MessageStyl
     const QPointer<QWidget> opener = dialogParent();
     QMessageBox box(opener);
     box.setWindowTitle(title);
-    box.setText(text);
+    setDescribingText(box, text);
     switch (style) {
     case MessageStyle::Exclamation:
         box.setIcon(QMessageBox::Warning);

@@ -141,6 +141,8 @@ check_skips() {
     if [ -z "$allowed" ]; then
       echo "CI: skipped, and not allowed by .ci/run: $skip" >&2
       bad=1
+    else
+      echo "CI: skipped, as .ci/run allows: $skip"
     fi
   done < <(skips_in "$1")
   return "$bad"
@@ -208,7 +210,7 @@ case "${1:-}" in
     # note, and any other problem fails here, since lintian's hint for it
     # cannot tell one problem from another.
     report=$(appstreamcli validate-tree --no-net "$stage" 2>&1 || true)
-    if grep -q '^W: .*url-homepage-missing' <<<"$report"; then
+    if grep -qE '^[[:space:]]*W: .*url-homepage-missing' <<<"$report"; then
       appstreamcli validate-tree --no-net --override=url-homepage-missing=info "$stage"
     else
       appstreamcli validate-tree --no-net "$stage"

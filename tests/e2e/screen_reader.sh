@@ -169,6 +169,15 @@ sleep 0.5
 says "the rate window" "相場変更" ctrl+b
 says_focus "the rate box in it" "相場（1ドルあたり円）" "Tab shift+Tab" "Tab shift+Tab"
 says_focus "the rate window's indicator" "2.00円の円安ドル高" "ctrl+a 1 1 2" "BackSpace 2"
+# A message box is read whole, and once.
+says "the ceiling's box" "1ドル=320円までしか計算できません。" ctrl+a 4 0 0
+sleep 3
+[ "$(spoken "$from" | grep -oF "1ドル=320円までしか計算できません。" | wc -l)" -eq 1 ] || {
+  spoken "$from" >&2
+  fail "the ceiling's box was read more than once"
+}
+xdotool key Return
+sleep 0.5
 says "a recall's rate" "0円" Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 xdotool key Escape
 sleep 0.5
