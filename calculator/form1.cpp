@@ -289,7 +289,7 @@ void Form1::makeOwnedWindows()
         auto *keypad = new Form7(this);
         connect(keypad, &Form7::typed, this, &Form1::onKeypadTyped);
         connect(keypad, &Form7::erased, this, &Form1::onKeypadErased);
-        connect(keypad, &Form7::cleared, Text1, &QLineEdit::clear);
+        connect(keypad, &Form7::cleared, this, &Form1::onKeypadCleared);
         connect(keypad, &Form7::convertRequested, this, &Form1::onCommand1Click);
         connect(keypad, &Form7::cutRequested, this, [this] { applyRounding(rules::Rounding::Cut, false); });
         connect(keypad, &Form7::roundRequested, this, [this] { applyRounding(rules::Rounding::Round, false); });
@@ -308,7 +308,12 @@ void Form1::onKeypadTyped(const QString &text)
         Text1->end(false);
         Text1->insert(text);
     }
-    // The keypad has the focus: what the amount now is, as the box shows it.
+    announceAmount();
+}
+
+// The keypad has the focus: what the amount now is, as the box shows it.
+void Form1::announceAmount()
+{
     announce(this, Text1->text().isEmpty() ? QStringLiteral("空") : Text1->text());
 }
 
@@ -319,7 +324,14 @@ void Form1::onKeypadErased()
     } else {
         Text1->end(false);
         Text1->backspace();
+        announceAmount();
     }
+}
+
+void Form1::onKeypadCleared()
+{
+    Text1->clear();
+    announceAmount();
 }
 
 void Form1::onLoad()
@@ -610,6 +622,12 @@ void Form1::onJidokinClick()
         Text2->clear();
         settings::save(keys::Jidokin, QStringLiteral("0"));
     }
+    // Both boxes changed where the user is not: the switch, and what they hold now.
+    const auto held = [](const QLineEdit *box, const QLabel *unit) {
+        return box->text().isEmpty() ? QStringLiteral("空") : box->text() + unit->text();
+    };
+    announce(this, (jidokin->isChecked() ? QStringLiteral("自動金額記憶オン、") : QStringLiteral("自動金額記憶オフ、"))
+                       + held(Text1, Label3) + QStringLiteral("、") + held(Text2, Label4));
 }
 
 void Form1::onShiteiClick()

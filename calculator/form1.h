@@ -103,6 +103,8 @@ private:
     void makeOwnedWindows();
     void onKeypadTyped(const QString &text);
     void onKeypadErased();
+    void onKeypadCleared();
+    void announceAmount();
 
     void onText1Change();
     void onText1Click();

@@ -89,6 +89,10 @@ Form2::Form2() : Form<QWidget>(nullptr, frames::fixedWindow)
         setTabOrder(Command4[i], Command4[i + 1]);
     setTabOrder(Command4[4], Check1);
 
+    // About half a second after the last key or step, what it led to is heard.
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(500);
+    connect(&m_pause, &QTimer::timeout, this, &Form2::onPause);
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form2::onHScroll1Change);
     // textEdited comes just before the textChanged of a typed change.
     connect(Text1, &QLineEdit::textEdited, this, [this] {
@@ -137,7 +141,7 @@ void Form2::onLoad()
     // it opens (screen readers read the focused control, not all of them a
     // window's own description).
     Text1->setAccessibleName(QStringLiteral("相場（1") + u + QStringLiteral("あたり円）"));
-    Text1->setAccessibleDescription(stored.isEmpty() ? Label5->text() : Label3->text());
+    Text1->setAccessibleDescription(stored.isEmpty() ? Label5->text() : Label3->text() + Label4->text());
     // The filling above is the box's start, not an edit Ctrl+Z could take back.
     startHistory(Text1);
     // Typing at once replaces the rate shown rather than adding to it.
@@ -252,15 +256,38 @@ void Form2::onText1Change()
             Label5->setText(QStringLiteral("変動なし"));
         screen::centreAcross(Label5, this);
     }
-    // Heard as it is seen: while typing, the indicator as it changes (the keys
-    // are echoed already); a rate from elsewhere (a slot, the panel) with it.
-    // The focused slider says its own value; a tidy as the user leaves, nothing.
+    // Heard as it is seen: while typing, the indicator once the user pauses
+    // (the keys are echoed already, and the values on the way mean nothing);
+    // the focused slider's rate with its unit and the indicator once it rests;
+    // a rate from elsewhere (a slot, the panel) with it at once. A tidy as
+    // the user leaves, nothing.
+    const bool withIndicator = !storedText.isEmpty();
     if (typed) {
-        if (Label5->text() != before)
+        if (!m_pause.isActive())
+            m_heardBefore = before;
+        m_pauseSays = Pause::Indicator;
+        m_pause.start();
+    } else if (focusWidget() == HScroll1) {
+        m_pauseSays = withIndicator ? Pause::RateAndIndicator : Pause::Rate;
+        m_pause.start();
+    } else if (!m_quiet) {
+        m_pause.stop();
+        announce(this, rateHeard(withIndicator));
+    }
+}
+
+QString Form2::rateHeard(bool withIndicator) const
+{
+    return Text1->text() + texts::yen + (withIndicator ? QStringLiteral("、") + Label5->text() : QString());
+}
+
+void Form2::onPause()
+{
+    if (m_pauseSays == Pause::Indicator) {
+        if (Label5->text() != m_heardBefore)
             announce(this, Label5->text());
-    } else if (focusWidget() != HScroll1 && !m_quiet) {
-        announce(this, Text1->text() + texts::yen
-                           + (storedText.isEmpty() ? QString() : QStringLiteral("、") + Label5->text()));
+    } else {
+        announce(this, rateHeard(m_pauseSays == Pause::RateAndIndicator));
     }
 }
 
@@ -291,6 +318,7 @@ void Form2::onCommand2Click()
 
 void Form2::onUnload()
 {
+    m_pause.stop();
     if (Form5 *panel = windows::existing<Form5>())
         panel->close();
     Q_EMIT unloaded();

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 class QCheckBox;
@@ -65,6 +66,14 @@ private:
     void rewriteBox(const QString &text, bool quiet = false);
     // A refused text is gone, and so is the way back to it.
     void refuseBox();
+
+    // What is heard once the user pauses, and the indicator before the typing.
+    enum class Pause { Indicator, Rate, RateAndIndicator };
+    QString rateHeard(bool withIndicator) const;
+    void onPause();
+    QTimer m_pause;
+    Pause m_pauseSays = Pause::Indicator;
+    QString m_heardBefore;
 
     QPointer<QScreen> m_home;
     bool m_movedByBox = false;

@@ -167,8 +167,15 @@ says "a menu's items" "単位変更(I)" alt+t Down
 xdotool key Escape Escape
 sleep 0.5
 says "the rate window" "相場変更" ctrl+b
+says "the last change, as the window opens" "前回相場変更時は"
 says_focus "the rate box in it" "相場（1ドルあたり円）" "Tab shift+Tab" "Tab shift+Tab"
 says_focus "the rate window's indicator" "2.00円の円安ドル高" "ctrl+a 1 1 2" "BackSpace 2"
+# Only the one the user stopped at, not those on the way (109.00, 99.00).
+sleep 1
+[ "$(spoken "$from" | grep -c "円の円")" -eq 1 ] || { spoken "$from" >&2; fail "more than one indicator heard while typing"; }
+says "the slider, with its unit and the indicator" "112.01円、2.01円の円安ドル高" Tab Tab Tab Right
+xdotool key shift+Tab shift+Tab shift+Tab
+sleep 0.5
 # A message box is read whole, and once.
 says "the ceiling's box" "1ドル=320円までしか計算できません。" ctrl+a 4 0 0
 sleep 3
@@ -181,8 +188,14 @@ sleep 0.5
 says "a recall's rate" "0円" Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 xdotool key Escape
 sleep 0.5
+# The memory switch changes both boxes: heard, either way.
+says "the memory switched on" "自動金額記憶オン、" ctrl+j
+says "the memory switched off" "自動金額記憶オフ、空、空" ctrl+j
+xdotool key 1 0 0 0 0
 says_focus "the keypad's prompt" "円の金額を入力" "ctrl+s" "Tab shift+Tab"
 says "the keypad's digits" "100005" 5
+says "the keypad's ← key" "10000" BackSpace
+says "the keypad's AC" "空" shift+Tab shift+Tab space
 
 # Questions over the bus, and one application.
 timeout 60 "$py" "$probe" >"$work/probe.log" 2>&1 || { cat "$work/probe.log" >&2; fail "the bus questions"; }
