@@ -406,7 +406,7 @@ void Form1::showArrow(Arrow state)
         said = QStringLiteral("四捨五入済み");
         break;
     }
-    Label5->setAccessibleDescription(said);
+    describe(Label5, said);
     m_resultState = said;
     describeBoxes();
 }
@@ -418,10 +418,10 @@ void Form1::describeBoxes()
     // The amount box has the keyboard whenever this window opens: it also
     // says the rate line (screen readers read the focused control, and not
     // all of them a window's own description).
-    Text1->setAccessibleDescription(QStringLiteral("単位: ") + Label1->text()
-                                    + (m_rateLine.isEmpty() ? QString() : QStringLiteral("。") + m_rateLine));
-    Text2->setAccessibleDescription(QStringLiteral("単位: ") + Label2->text()
-                                    + (m_resultState.isEmpty() ? QString() : QStringLiteral("、") + m_resultState));
+    describe(Text1, QStringLiteral("単位: ") + Label1->text()
+                        + (m_rateLine.isEmpty() ? QString() : QStringLiteral("。") + m_rateLine));
+    describe(Text2, QStringLiteral("単位: ") + Label2->text()
+                        + (m_resultState.isEmpty() ? QString() : QStringLiteral("、") + m_resultState));
 }
 
 void Form1::showUnit(const QString &unit)

@@ -317,6 +317,12 @@ void installAccessibility()
     QAccessible::installFactory(factory);
 }
 
+void describe(QWidget *w, const QString &description)
+{
+    if (w->accessibleDescription() != description)
+        w->setAccessibleDescription(description);
+}
+
 void setDescribingText(QMessageBox &box, const QString &text)
 {
     // Marked before its interface is made, which setting its text does.

@@ -24,3 +24,8 @@ void announce(QWidget *source, const QString &text);
 // is), and Orca 43 would read a label beside the description twice, so the
 // text is shown as a paragraph, not a label.
 void setDescribingText(QMessageBox &box, const QString &text);
+
+// Sets w's accessible description. Qt tells screen readers of every setting,
+// the same text or not; told only of a change, one that falls behind (a held
+// Enter converting thirty times a second) is not flooded.
+void describe(QWidget *w, const QString &description);

@@ -129,9 +129,9 @@ says() {
 says_focus() {
   local what=$1 text=$2 keys=$3 retry=$4
   for try in 1 2 3; do
-    from=$(mark)
+    # No keys: what was said since the last ones counts.
     # shellcheck disable=SC2086 # the keys are words
-    xdotool key --delay 150 $keys
+    [ -z "$keys" ] || { from=$(mark); xdotool key --delay 150 $keys; }
     for _ in $(seq 70); do
       spoken "$from" | grep -qF -- "$text" && return 0
       sleep 0.1
@@ -163,17 +163,29 @@ sleep 1
 ! spoken "$from" | grep -qx "1000" || fail "the amount was read as 1000"
 says "the conversion again" "90.9090909090909ドル" Return
 says "the cut's result" "90ドル、切り捨て" ctrl+r
+# Enter held: the result is heard at the end, and conversions that change
+# nothing tell the screen reader of nothing (each told of three descriptions).
+from=$(mark)
+xdotool key --repeat 30 --delay 33 Return
+says "the result after Enter held" "90.9090909090909ドル"
+sleep 1
+told=$(tail -n +"$((from + 1))" "$log" | grep -ac "EVENT MANAGER: object:property-change:accessible-description for" || true)
+[ "$told" -le 4 ] || fail "30 conversions told of $told description changes"
 says "a menu's items" "単位変更(I)" alt+t Down
 xdotool key Escape Escape
 sleep 0.5
 says "the rate window" "相場変更" ctrl+b
-says "the last change, as the window opens" "前回相場変更時は"
+says_focus "the rate box in it, with the last change" "前回相場変更時は" "" "Tab shift+Tab"
 says_focus "the rate box in it" "相場（1ドルあたり円）" "Tab shift+Tab" "Tab shift+Tab"
 says_focus "the rate window's indicator" "2.00円の円安ドル高" "ctrl+a 1 1 2" "BackSpace 2"
 # Only the one the user stopped at, not those on the way (109.00, 99.00).
 sleep 1
 [ "$(spoken "$from" | grep -c "円の円")" -eq 1 ] || { spoken "$from" >&2; fail "more than one indicator heard while typing"; }
-says "the slider, with its unit and the indicator" "112.01円、2.01円の円安ドル高" Tab Tab Tab Right
+# (Each key that moves the focus is let be spoken before the next acts: an
+# event that comes while Orca reads a focus may be dropped.)
+xdotool key --delay 150 Tab Tab Tab
+sleep 1
+says "the slider, with its unit and the indicator" "112.01円、2.01円の円安ドル高" Right
 xdotool key shift+Tab shift+Tab shift+Tab
 sleep 0.5
 # A message box is read whole, and once.
@@ -185,7 +197,9 @@ sleep 3
 }
 xdotool key Return
 sleep 0.5
-says "a recall's rate" "0円" Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Tab Tab Tab
+sleep 1
+says "a recall's rate" "0円" space
 xdotool key Escape
 sleep 0.5
 # The memory switch changes both boxes: heard, either way.
@@ -195,7 +209,10 @@ xdotool key 1 0 0 0 0
 says_focus "the keypad's prompt" "円の金額を入力" "ctrl+s" "Tab shift+Tab"
 says "the keypad's digits" "100005" 5
 says "the keypad's ← key" "10000" BackSpace
-says "the keypad's AC" "空" shift+Tab shift+Tab space
+# Back past 四捨五入, 切り捨て and ← (the main window has converted: cut and round are on).
+xdotool key --delay 150 shift+Tab shift+Tab shift+Tab shift+Tab
+sleep 1
+says "the keypad's AC" "空" space
 
 # Questions over the bus, and one application.
 timeout 60 "$py" "$probe" >"$work/probe.log" 2>&1 || { cat "$work/probe.log" >&2; fail "the bus questions"; }
