@@ -93,11 +93,6 @@ void Form7::onLoad()
     Command2->setFocus();
 }
 
-void Form7::showKeypad()
-{
-    showActive();
-}
-
 void Form7::onCommand1Click(int index)
 {
     Q_EMIT typed(Command1[index]->text());

@@ -15,7 +15,6 @@ public:
     explicit Form7(QWidget *owner = nullptr);
 
     void onLoad() override;
-    void showKeypad();
     // The prompt, centred across the keypad.
     void setPrompt(const QString &text);
     // Cut and round follow the owner's rounding commands.

@@ -637,7 +637,7 @@ void Form1::onShiteiClick()
 
 void Form1::onSujinyuClick()
 {
-    windows::get<Form7>()->showKeypad();
+    windows::get<Form7>()->showActive();
 }
 
 QScreen *Form1::homeScreen() const

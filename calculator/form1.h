@@ -24,7 +24,7 @@ public:
 
     void onLoad() override;
 
-    // Commands other windows run as well.
+    // The commands of the menus and buttons, tests driving them as the user does.
     void onCommand1Click(); // conversion
     void onShosuClick();    // cut
     void onShanyuClick();   // round

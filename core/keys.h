@@ -20,7 +20,7 @@ inline constexpr Key Opt{"Opt", "1"};
 inline constexpr Key Tuka{"Tuka", "ドル"};
 // The keypad alone reads an absent unit as the half-width form.
 inline constexpr const char *keypadUnitFallback = "ﾄﾞﾙ";
-// The rate, yen per unit, as the rate box held it at OK, and when that was.
+// The rate, yen per unit, as the slider wrote it at OK, and when that was.
 inline constexpr Key Ensoba{"Ensoba", nullptr};
 inline constexpr Key Jikoku{"Jikoku", nullptr};
 // Rounding multiplier: "1", "10", "100", "1000" or "10000".

@@ -185,11 +185,6 @@ QString standardFormat(double value)
     return QString::fromLatin1((negative ? "-" : "") + grouped + s.substr(point));
 }
 
-double intPart(double value)
-{
-    return std::floor(value);
-}
-
 std::optional<std::int16_t> roundInt16(double value)
 {
     if (!std::isfinite(value))

@@ -28,9 +28,6 @@ QString singleText(float value);
 // Thousands separators and exactly two decimals: 1,000.50.
 QString standardFormat(double value);
 
-// Largest whole number not above the value.
-double intPart(double value);
-
 // Nearest integer, halves to even; nothing outside -32768 ... 32767.
 std::optional<std::int16_t> roundInt16(double value);
 

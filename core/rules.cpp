@@ -27,7 +27,7 @@ std::optional<int> placeOf(double multiplier)
 double roundAt(double x, double multiplier, Rounding how)
 {
     const double half = how == Rounding::Round ? 0.5 : 0.0;
-    const double v = numtext::intPart(x * multiplier + half) / multiplier;
+    const double v = std::floor(x * multiplier + half) / multiplier;
     return std::isfinite(v) ? v : x;
 }
 

@@ -15,8 +15,8 @@ void installAccessibility();
 
 // Says text to a screen reader once, as the result of what the user just did
 // in source's window (a conversion's result, the rate's change). Qt 6.8 has
-// announcements for it; before, the focused control's description changes
-// for a moment, which screen readers speak.
+// announcements for it; before, a notification of the window's shows for a
+// moment with the text, which screen readers speak.
 void announce(QWidget *source, const QString &text);
 
 // A message box is read by its description, its text: Orca 48 leaves out a

@@ -192,13 +192,6 @@ private Q_SLOTS:
         QVERIFY(!numtext::toInt16(u""));
     }
 
-    void cutUsesDoubleArithmetic()
-    {
-        // 1.15 * 100 is 114.99999999999999 as a double.
-        QCOMPARE(numtext::generalText(numtext::intPart(1.15 * 100) / 100), QStringLiteral("1.14"));
-        QCOMPARE(numtext::intPart(-0.5), -1.0);
-    }
-
     void numericKeyFilter_data()
     {
         QTest::addColumn<QString>("key");

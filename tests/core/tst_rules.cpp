@@ -54,7 +54,9 @@ private Q_SLOTS:
         QTest::newRow("round at 3rd place") << 90.4486251808973 << 100.0 << true << 90.45;
         QTest::newRow("cut to whole") << 90.4486251808973 << 1.0 << false << 90.0;
         QTest::newRow("round to whole") << 90.4486251808973 << 1.0 << true << 90.0;
+        // 1.15 * 100 is 114.99999999999999 as a double.
         QTest::newRow("1.15 cuts to 1.14 in binary") << 1.15 << 100.0 << false << 1.14;
+        QTest::newRow("a negative half cuts to -1") << -0.5 << 1.0 << false << -1.0;
         QTest::newRow("half rounds up") << 2.5 << 1.0 << true << 3.0;
         QTest::newRow("negative cut goes down") << -1.25 << 10.0 << false << -1.3;
         QTest::newRow("negative half rounds up") << -2.5 << 1.0 << true << -2.0;
