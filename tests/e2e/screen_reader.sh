@@ -183,23 +183,19 @@ sleep 1
 [ "$(spoken "$from" | grep -c "円の円")" -eq 1 ] || { spoken "$from" >&2; fail "more than one indicator heard while typing"; }
 # (Each key that moves the focus is let be spoken before the next acts: an
 # event that comes while Orca reads a focus may be dropped.)
-xdotool key --delay 150 Tab Tab Tab
+xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Tab Tab Tab
 sleep 1
-says "the slider, with its unit and the indicator" "112.01円、2.01円の円安ドル高" Right
-xdotool key shift+Tab shift+Tab shift+Tab
-sleep 0.5
+says "a recall's rate" "0円" space
 # A message box is read whole, and once.
+xdotool key --delay 150 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+sleep 1
 says "the ceiling's box" "1ドル=320円までしか計算できません。" ctrl+a 4 0 0
 sleep 3
 [ "$(spoken "$from" | grep -oF "1ドル=320円までしか計算できません。" | wc -l)" -eq 1 ] || {
   spoken "$from" >&2
   fail "the ceiling's box was read more than once"
 }
-xdotool key Return
-sleep 0.5
-xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Tab Tab Tab
-sleep 1
-says "a recall's rate" "0円" space
+says "the rate box again, once the box is closed" "相場（1ドルあたり円）" Return
 xdotool key Escape
 sleep 0.5
 # The memory switch changes both boxes: heard, either way.
