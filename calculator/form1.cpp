@@ -114,6 +114,12 @@ void setCaption(QLabel *label, const QString &text)
     label->adjustSize();
 }
 
+// What a box holds, as heard: its text and what follows it, or 空.
+QString heldIn(const QLineEdit *box, const QString &after = QString())
+{
+    return box->text().isEmpty() ? QStringLiteral("空") : box->text() + after;
+}
+
 } // namespace
 
 Form1::Form1() : Form<QMainWindow>(nullptr, frames::fixedWindowWithMinimize)
@@ -314,7 +320,7 @@ void Form1::onKeypadTyped(const QString &text)
 // The keypad has the focus: what the amount now is, as the box shows it.
 void Form1::announceAmount()
 {
-    announce(this, Text1->text().isEmpty() ? QStringLiteral("空") : Text1->text());
+    announce(this, heldIn(Text1));
 }
 
 void Form1::onKeypadErased()
@@ -623,11 +629,8 @@ void Form1::onJidokinClick()
         settings::save(keys::Jidokin, QStringLiteral("0"));
     }
     // Both boxes changed where the user is not: the switch, and what they hold now.
-    const auto held = [](const QLineEdit *box, const QLabel *unit) {
-        return box->text().isEmpty() ? QStringLiteral("空") : box->text() + unit->text();
-    };
     announce(this, (jidokin->isChecked() ? QStringLiteral("自動金額記憶オン、") : QStringLiteral("自動金額記憶オフ、"))
-                       + held(Text1, Label3) + QStringLiteral("、") + held(Text2, Label4));
+                       + heldIn(Text1, Label3->text()) + QStringLiteral("、") + heldIn(Text2, Label4->text()));
 }
 
 void Form1::onShiteiClick()
