@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-Form4::Form4(QWidget *owner) : Form<QDialog>(owner, frames::toolWindow)
+Form4::Form4(QWidget *owner) : Form<QDialog>(owner, frames::modalDialog)
 {
     setUp(QStringLiteral("位の設定"), 3390, 1425);
 

@@ -741,6 +741,29 @@ void Form1::changeEvent(QEvent *e)
     Form<QMainWindow>::changeEvent(e);
 }
 
+// A menu key that reaches a control as a plain key press was not taken as a
+// shortcut: Qt takes shortcuts only in the window it thinks is active, and a
+// compositor that never tells it (weston's X window manager without a seat)
+// leaves the keys arriving while every shortcut is dead. Run it here instead.
+bool Form1::runCommandKey(const QKeyEvent *e)
+{
+    const QKeySequence pressed(e->keyCombination());
+    for (QAction *a : std::as_const(m_commands)) {
+        if (a->shortcut() == pressed) {
+            if (a->isEnabled())
+                a->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Form1::keyPressEvent(QKeyEvent *e)
+{
+    if (!runCommandKey(e))
+        Form<QMainWindow>::keyPressEvent(e);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Text1 || watched == Text2) {
@@ -750,6 +773,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             for (QAction *a : std::as_const(m_commands))
                 if (a->shortcut() == pressed)
                     return true;
+        } else if (event->type() == QEvent::KeyPress && runCommandKey(static_cast<QKeyEvent *>(event))) {
+            return true;
         } else if (event->type() == QEvent::MouseButtonRelease
                    && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             QTimer::singleShot(0, this, watched == Text1 ? &Form1::onText1Click : &Form1::onText2Click);

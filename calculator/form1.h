@@ -87,6 +87,7 @@ protected:
     void hideEvent(QHideEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     // The constructor's steps.
@@ -123,4 +124,5 @@ private:
     void setKeypadPrompt(const QString &prompt);
     void aimClock();
     QList<QAction *> m_commands;
+    bool runCommandKey(const QKeyEvent *e);
 };

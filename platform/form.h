@@ -21,6 +21,10 @@ constexpr Qt::WindowFlags fixedWindow =
 constexpr Qt::WindowFlags fixedWindowWithMinimize = fixedWindow | Qt::WindowMinimizeButtonHint;
 constexpr Qt::WindowFlags toolWindow =
     Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+// A modal box's own kind: weston's X window manager never gives a tool window
+// with an owner the keyboard, which would leave a modal one out of reach.
+constexpr Qt::WindowFlags modalDialog =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 } // namespace frames
 
 // What every window shares: a load step run on creation, an unload step run

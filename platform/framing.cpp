@@ -30,8 +30,7 @@ public:
                 return placer;
         return new FramePlacer(window);
     }
-    // What runs once the frame is known; kind tells one job from another
-    // (the window's place, a label centred across it).
+    // What runs once the frame is known; kind tells one job from another.
     void add(const void *kind, std::function<void()> job)
     {
         for (auto &[k, j] : m_jobs)
@@ -137,16 +136,6 @@ void placeBeside(QWidget *window, const QWidget *owner, double gapTwips)
                              window->frameGeometry().size());
         const QPoint at = by ? screen::keptBeside(intended, by->frameGeometry(), on) : intended.topLeft();
         screen::move(window, screen::toTwips(at.x()), screen::toTwips(at.y()));
-    });
-}
-
-void centreAcross(QWidget *label, QWidget *window)
-{
-    screen::centreAcross(label, window);
-    const QPointer<QWidget> l = label;
-    whenFramed(window, label, [l, window] {
-        if (l)
-            screen::centreAcross(l, window);
     });
 }
 

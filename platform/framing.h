@@ -20,8 +20,5 @@ void centre(QWidget *window, const QScreen *on = nullptr);
 // window's own width + gapTwips, the owner's top its top), as the owner stands
 // now; kept inside the owner's screen where that would leave it.
 void placeBeside(QWidget *window, const QWidget *owner, double gapTwips);
-// An auto-size label sized to its text and centred across the window's outer
-// width, again once the window is framed.
-void centreAcross(QWidget *label, QWidget *window);
 
 } // namespace framing

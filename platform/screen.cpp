@@ -162,8 +162,10 @@ QPoint keptBeside(const QRect &intended, const QRect &owner, const QScreen *on)
 
 void centreAcross(QWidget *label, const QWidget *window)
 {
+    // Across the client area: a compositor's frame may hold a wide shadow on
+    // one side or both, and a label centred on that is pushed off the window.
     label->adjustSize();
-    label->move(toPx(width(window) / 2 - toTwips(label->width()) / 2), label->y());
+    label->move((window->width() - label->width()) / 2, label->y());
 }
 
 void place(QWidget *control, int left, int top, int width, int height)

@@ -60,7 +60,7 @@ QScreen *screenAt(double leftTwips, double topTwips);
 // manager may not have moved the window yet when this is asked.
 QPoint keptBeside(const QRect &intended, const QRect &owner, const QScreen *on);
 
-// Sizes an auto-size label to its text and centres it across the window's outer width.
+// Sizes an auto-size label to its text and centres it across the window's client width.
 void centreAcross(QWidget *label, const QWidget *window);
 
 // Places a child control from the layout tables.

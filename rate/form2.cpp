@@ -130,7 +130,7 @@ void Form2::onLoad()
         Command2->setEnabled(false);
         setWindowTitle(QStringLiteral("相場設定"));
         Label5->setText(QStringLiteral("相場を設定します。"));
-        framing::centreAcross(Label5, this);
+        screen::centreAcross(Label5, this);
     }
     const QString when = settings::read(keys::Jikoku);
     if (!when.isEmpty())

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(!k->isVisible());
         QCOMPARE(k->Label1->text(), prompt);
         const int centre = k->Label1->x() + k->Label1->width() / 2;
-        QVERIFY(qAbs(centre - k->frameGeometry().width() / 2) <= 1);
+        QVERIFY(qAbs(centre - k->width() / 2) <= 1);
         // The captions are not rebuilt by a click.
         QCOMPARE(w->Option1->text(), QStringLiteral("円→ドル"));
     }

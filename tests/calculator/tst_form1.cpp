@@ -10,8 +10,11 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -426,16 +429,20 @@ private Q_SLOTS:
         }
     }
 
-    // Every menu key works while either box has the focus (a line edit would take some itself).
+    // Every menu key works while either box has the focus (a line edit would take some itself),
+    // as a shortcut and as a plain key press: what arrives when Qt was never told the window is
+    // active (weston's X window manager without a seat), which no shortcut is taken in.
     void shortcutsFromTheFocusedBoxes_data()
     {
         QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("plainPress");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("effect");
-        for (const char *box : {"Text1", "Text2"}) {
-            const auto row = [box](const char *keys, Qt::Key key, const char *effect) {
-                QTest::addRow("%s %s", box, keys)
-                    << QString::fromLatin1(box) << int(key) << QString::fromLatin1(effect);
+        for (const auto &[box, plain] : {std::pair{"Text1", false}, std::pair{"Text2", false}, std::pair{"Text1", true},
+                                         std::pair{"Text2", true}, std::pair{"Command1", true}}) {
+            const auto row = [box, plain](const char *keys, Qt::Key key, const char *effect) {
+                QTest::addRow("%s %s%s", box, keys, plain ? " pressed plainly" : "")
+                    << QString::fromLatin1(box) << plain << int(key) << QString::fromLatin1(effect);
             };
             row("Ctrl+K", Qt::Key_K, "converts");
             row("Ctrl+R", Qt::Key_R, "cuts");
@@ -452,19 +459,34 @@ private Q_SLOTS:
     void shortcutsFromTheFocusedBoxes()
     {
         QFETCH(QString, box);
+        QFETCH(bool, plainPress);
         QFETCH(int, key);
         QFETCH(QString, effect);
         settings::save(keys::Ensoba, QStringLiteral("100"));
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        QLineEdit *focused = box == QStringLiteral("Text1") ? w->Text1 : w->Text2;
+        QWidget *focused = box == QStringLiteral("Text1")   ? static_cast<QWidget *>(w->Text1)
+                           : box == QStringLiteral("Text2") ? static_cast<QWidget *>(w->Text2)
+                                                            : static_cast<QWidget *>(w->Command1);
         w->Text1->setText(QStringLiteral("150"));
         if (effect == "cuts" || effect == "rounds")
             w->Command1->click();
         f.desktop.inputAnswers << QStringLiteral("ユーロ");
         focused->setFocus();
-        QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_F1 ? Qt::NoModifier : Qt::ControlModifier);
+        const Qt::KeyboardModifiers mods = key == Qt::Key_F1 ? Qt::NoModifier : Qt::ControlModifier;
+        QWidget bystander;
+        if (plainPress) {
+            // Qt thinks another window active, so the shortcut map passes the key by,
+            // and it reaches the box as a plain press.
+            bystander.show();
+            bystander.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &bystander);
+            QKeyEvent press(QEvent::KeyPress, key, mods);
+            QApplication::sendEvent(focused, &press);
+        } else {
+            QTest::keyClick(focused, Qt::Key(key), mods);
+        }
         if (effect == "converts") {
             QCOMPARE(w->Text2->text(), QStringLiteral("1.5"));
         } else if (effect == "cuts") {

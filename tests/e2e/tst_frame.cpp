@@ -53,9 +53,10 @@ class TestFrame : public QObject
                && w->frameGeometry().top() == owner->frameGeometry().top();
     }
 
-    static bool centredAcrossTheFrame(const QWidget *label, const QWidget *window)
+    // Across the client area, whatever the frame holds.
+    static bool centredAcrossTheClient(const QWidget *label, const QWidget *window)
     {
-        return qAbs(2 * label->x() + label->width() - window->frameGeometry().width()) <= 1;
+        return qAbs(2 * label->x() + label->width() - window->width()) <= 1;
     }
 
     static QString describe(const QWidget *w)
@@ -114,8 +115,7 @@ private Q_SLOTS:
         QVERIFY(keypad && settled(keypad));
         QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOf(main, keypad),
                                   qPrintable(describe(main) + " / " + describe(keypad)), 3000);
-        // Its prompt, made before the frame was known, is centred by the outer width.
-        QTRY_VERIFY_WITH_TIMEOUT(centredAcrossTheFrame(keypad->Label1, keypad), 3000);
+        QVERIFY(centredAcrossTheClient(keypad->Label1, keypad));
     }
 
     void promptOfTheSetFormCentred()
@@ -123,7 +123,7 @@ private Q_SLOTS:
         Fixture::start();
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
-        QTRY_VERIFY_WITH_TIMEOUT(centredAcrossTheFrame(rate->Label5, rate), 3000);
+        QVERIFY(centredAcrossTheClient(rate->Label5, rate));
     }
 
     void panelAgainstTheRateWindow()

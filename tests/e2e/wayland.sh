@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program in a Wayland session, on a headless weston:
 #   with XWayland it runs on X11, where its own placement holds (the rate window
-#   opens centred, not where the compositor would put it);
+#   opens centred, not where the compositor would put it), and the menu keys work
+#   though no window is ever given the focus;
 #   without XWayland it runs natively, prints nothing, and tst_wayland checks
 #   natively that it places nothing and keeps the stored position.
 #   wayland.sh KIBORA TST_WAYLAND
@@ -74,9 +75,22 @@ centred() {
 }
 for _ in $(seq 30); do centred && break; sleep 0.1; done
 centred || fail "rate window at $x,$y (${w}x$h) is not centred on 1280x1024"
+# A headless weston has no seat: it never gives any window the focus, so Qt
+# never thinks one active, while the X server still hands the keys to the
+# window under the pointer (it rests at the middle: moving it would crash this
+# XWayland, which has no pointer to move). The menu keys must work all the same.
+DISPLAY=$display xdotool type --delay 40 110
+DISPLAY=$display xdotool key Return
+for _ in $(seq 50); do DISPLAY=$display xdotool search --onlyvisible --name '^キボラ$' >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display xdotool search --onlyvisible --name '^キボラ$' >/dev/null 2>&1 || fail "OK with 110 typed showed no main window"
+sleep 1 # as a user would: at first Qt may still think the rate window active
+DISPLAY=$display xdotool type --delay 40 220
+DISPLAY=$display xdotool key ctrl+b
+for _ in $(seq 50); do DISPLAY=$display xdotool search --onlyvisible --name '^相場変更$' >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display xdotool search --onlyvisible --name '^相場変更$' >/dev/null 2>&1 || fail "Ctrl+B in the main window opened no rate window"
 kill "$kibora_pid"; wait "$kibora_pid" 2>/dev/null
 stop_weston
-echo "XWayland: runs on X11, rate window centred at $x,$y"
+echo "XWayland: runs on X11, rate window centred at $x,$y, menu keys work unfocused"
 
 # 2. Without XWayland: natively, silently, and placing nothing.
 start_weston

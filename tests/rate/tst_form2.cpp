@@ -194,8 +194,7 @@ private Q_SLOTS:
         QTest::keyClicks(w->Text1, typed);
         QCOMPARE(w->Label5->text(), indicator);
         const int centre = w->Label5->x() + w->Label5->width() / 2;
-        // Centred on the outer width, as the window's own width is.
-        QVERIFY(qAbs(centre - w->frameGeometry().width() / 2) <= 1);
+        QVERIFY(qAbs(centre - w->width() / 2) <= 1);
     }
 
     void okSavesAndShowsTheRateLine()

@@ -1,0 +1,162 @@
+// Under a real compositor's XWayland (tests/e2e/compositor.sh: weston, mutter,
+// KWin): every window opens on the screen, where the program places it or, where
+// the compositor places it itself, clear of its owner; labels are centred on the
+// client area whatever frame the compositor draws round it; and the menu keys,
+// typed as real keys through the compositor, work after every window that took
+// the keyboard.
+#include "auxiliary/form4.h"
+#include "auxiliary/form7.h"
+#include "calculator/form1.h"
+#include "core/settings.h"
+#include "rate/form2.h"
+#include "support/fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+class TestCompositor : public QObject
+{
+    Q_OBJECT
+
+    Fixture f;
+
+    // Real keys (xdotool's names), where the compositor takes them.
+    static bool press(const QString &keys)
+    {
+        QProcess xdotool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("KIBORA_KEYS_DISPLAY"));
+        xdotool.setProcessEnvironment(env);
+        const QStringList args = QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")}
+                                 + keys.split(u' ');
+        xdotool.start(QStringLiteral("xdotool"), args);
+        return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
+    }
+
+    // Shown, mapped and drawn, with the frame the compositor gave it.
+    static bool settled(QWidget *w)
+    {
+        if (!w || !QTest::qWaitForWindowExposed(w))
+            return false;
+        // Weston's window manager tells Qt of no frame round a top-level
+        // window: waited for, not required.
+        QTest::qWaitFor([w] { return !w->windowHandle()->frameMargins().isNull(); }, 2000);
+        return true;
+    }
+
+    static QString xFocus()
+    {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+        xdotool.waitForFinished(5000);
+        return QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed();
+    }
+
+    // Active in Qt's eyes and holding the X focus, which a compositor may give
+    // back only after a closing window's animation: before that, keys are lost
+    // whatever the program does.
+    static bool hasKeyboard(QWidget *w)
+    {
+        const QString id = QString::number(w->winId());
+        return QTest::qWaitFor([w, id] { return w->isActiveWindow() && xFocus() == id; }, 5000);
+    }
+
+    static QRect screenArea() { return QGuiApplication::primaryScreen()->geometry(); }
+
+    static QString describe(const QWidget *w)
+    {
+        const QRect r = w->frameGeometry();
+        return QStringLiteral("%1: frame %2,%3 %4x%5").arg(w->windowTitle()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
+    static bool centredOnTheClient(const QLabel *label, const QWidget *window)
+    {
+        return qAbs(2 * label->x() + label->width() - window->width()) <= 1;
+    }
+
+private Q_SLOTS:
+    void init() { f.init(); }
+    void cleanup() { f.cleanup(); }
+
+    void rateWindowOnTheScreenWithItsPromptCentred()
+    {
+        Fixture::start();
+        Form2 *rate = windows::get<Form2>();
+        QVERIFY(settled(rate));
+        QVERIFY2(screenArea().contains(rate->frameGeometry()), qPrintable(describe(rate)));
+        QVERIFY2(centredOnTheClient(rate->Label5, rate),
+                 qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3").arg(rate->Label5->x()).arg(rate->Label5->width()).arg(rate->width())));
+    }
+
+    // Beside the main window where the compositor lets it be placed; else still
+    // on the screen and not over the window it serves.
+    void keypadBesideOrClearOfTheMainWindow()
+    {
+        settings::save(keys::Ensoba, QStringLiteral("110"));
+        Form1 *main = Fixture::startPastTheRateWindow();
+        QVERIFY(settled(main));
+        main->sujinyu->trigger();
+        Form7 *keypad = windows::existing<Form7>();
+        QVERIFY(settled(keypad));
+        QTest::qWait(300); // a compositor's own placement, if it makes one, comes now
+        const QRect k = keypad->frameGeometry();
+        const QRect m = main->frameGeometry();
+        const QString where = describe(main) + QStringLiteral(" / ") + describe(keypad);
+        QVERIFY2(screenArea().contains(k), qPrintable(where));
+        QVERIFY2((k.left() == m.right() + 1 && k.top() == m.top()) || !k.intersects(m), qPrintable(where));
+        QVERIFY2(centredOnTheClient(keypad->Label1, keypad),
+                 qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3").arg(keypad->Label1->x()).arg(keypad->Label1->width()).arg(keypad->width())));
+    }
+
+    void decimalPlaceDialogOnTheScreen()
+    {
+        settings::save(keys::Ensoba, QStringLiteral("110"));
+        Form1 *main = Fixture::startPastTheRateWindow();
+        QVERIFY(settled(main));
+        main->shitei->trigger();
+        Form4 *dialog = windows::existing<Form4>();
+        QVERIFY(settled(dialog));
+        QVERIFY2(screenArea().contains(dialog->frameGeometry()), qPrintable(describe(dialog)));
+    }
+
+    // The keys a user types: the rate window closed by Esc, then the decimal-place
+    // dialog and the rate window opened and closed by their keys, and a conversion.
+    void menuKeysAfterEveryWindow()
+    {
+        settings::save(keys::Ensoba, QStringLiteral("110"));
+        Fixture::start();
+        Form2 *rate = windows::get<Form2>();
+        QVERIFY(settled(rate) && hasKeyboard(rate));
+        QVERIFY(press(QStringLiteral("Escape")));
+        Form1 *main = windows::get<Form1>();
+        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible() && !windows::existing<Form2>(), 5000);
+        QVERIFY(settled(main) && hasKeyboard(main));
+
+        QVERIFY(press(QStringLiteral("ctrl+c")));
+        QTRY_VERIFY_WITH_TIMEOUT(windows::existing<Form4>() && windows::existing<Form4>()->isVisible(), 5000);
+        Form4 *dialog = windows::existing<Form4>();
+        QVERIFY2(settled(dialog) && hasKeyboard(dialog), "the decimal-place dialog never got the keyboard");
+        QVERIFY(press(QStringLiteral("Escape")));
+        QTRY_VERIFY_WITH_TIMEOUT(!windows::existing<Form4>(), 5000);
+        QVERIFY2(hasKeyboard(main), "the keyboard never came back to the main window");
+
+        QVERIFY(press(QStringLiteral("ctrl+b")));
+        QTRY_VERIFY2_WITH_TIMEOUT(windows::existing<Form2>() && windows::existing<Form2>()->isVisible(),
+                                  "Ctrl+B after the decimal-place dialog", 5000);
+        rate = windows::existing<Form2>();
+        QVERIFY(settled(rate) && hasKeyboard(rate));
+        QVERIFY(press(QStringLiteral("Escape")));
+        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible() && !windows::existing<Form2>(), 5000);
+        QVERIFY2(hasKeyboard(main), "the keyboard never came back to the main window");
+
+        QVERIFY(press(QStringLiteral("2 2 0 ctrl+k")));
+        QTRY_COMPARE_WITH_TIMEOUT(main->Text2->text(), QStringLiteral("2"), 5000);
+    }
+};
+
+KIBORA_TEST_MAIN(TestCompositor)
+#include "tst_compositor.moc"
