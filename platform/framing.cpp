@@ -125,16 +125,18 @@ void centre(QWidget *window, const QScreen *on)
     place(window, [window, screen] { screen::centre(window, screen); });
 }
 
-void placeBeside(QWidget *window, const QWidget *owner, double gapTwips)
+void placeBeside(QWidget *window, const QWidget *owner)
 {
-    const double left = screen::left(owner);
-    const double top = screen::top(owner);
-    const QPointer<QScreen> on = screen::screenOf(owner);
+    // By the owner's frame itself: a sum of design widths and a gap meets its
+    // edge only at the design sizes, not once the layout grows with the text.
+    // Measured at each go: the owner may be framed by the second.
     const QPointer<const QWidget> by = owner;
-    place(window, [window, left, top, gapTwips, on, by] {
-        const QRect intended(QPoint(screen::toPx(left + screen::width(window) + gapTwips), screen::toPx(top)),
-                             window->frameGeometry().size());
-        const QPoint at = by ? screen::keptBeside(intended, by->frameGeometry(), on) : intended.topLeft();
+    const QRect first = owner->frameGeometry();
+    const QPointer<QScreen> on = screen::screenOf(owner);
+    place(window, [window, by, first, on] {
+        const QRect edge = by ? by->frameGeometry() : first;
+        const QRect intended(QPoint(edge.right() + 1, edge.top()), window->frameGeometry().size());
+        const QPoint at = screen::keptBeside(intended, edge, on);
         screen::move(window, screen::toTwips(at.x()), screen::toTwips(at.y()));
     });
 }

@@ -16,9 +16,8 @@ namespace framing {
 void place(QWidget *window, std::function<void()> place);
 // Centred on a screen: on, or its owner's, or the primary one.
 void centre(QWidget *window, const QScreen *on = nullptr);
-// Against the right edge of an owner (its left edge is the owner's left + the
-// window's own width + gapTwips, the owner's top its top), as the owner stands
+// Against the right edge of an owner's frame, at its top, as the owner stands
 // now; kept inside the owner's screen where that would leave it.
-void placeBeside(QWidget *window, const QWidget *owner, double gapTwips);
+void placeBeside(QWidget *window, const QWidget *owner);
 
 } // namespace framing

@@ -36,7 +36,7 @@ Form5::Form5() : Form<QWidget>(windows::get<Form2>(), frames::toolWindow)
 void Form5::onLoad()
 {
     // Against the rate window as it stands now; it does not follow it later.
-    framing::placeBeside(this, windows::get<Form2>(), 1650);
+    framing::placeBeside(this, windows::get<Form2>());
 }
 
 void Form5::onUnload()

@@ -271,8 +271,10 @@ private Q_SLOTS:
         Form7 *k = windows::existing<Form7>();
         const QPoint placed = k->pos();
         QCOMPARE(placed.y(), w->frameGeometry().top());
-        // Left: main left + keypad width + 2700 twips, against the main window's right edge.
-        QCOMPARE(placed.x(), w->frameGeometry().left() + k->width() + screen::toPx(2700));
+        // Against the main window's right edge as it stood: made while the main
+        // window was hidden, before any frame, its client area's.
+        // (The main window is placed by its frame, whose left has not moved.)
+        QCOMPARE(placed.x(), w->frameGeometry().left() + w->width());
         w->move(w->pos() + QPoint(100, 50));
         w->sujinyu->trigger();
         QCOMPARE(k->pos(), placed);

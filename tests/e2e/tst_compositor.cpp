@@ -31,8 +31,8 @@ class TestCompositor : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("KIBORA_KEYS_DISPLAY"));
         xdotool.setProcessEnvironment(env);
-        const QStringList args = QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")}
-                                 + keys.split(u' ');
+        const QStringList args =
+            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys.split(u' ');
         xdotool.start(QStringLiteral("xdotool"), args);
         return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
     }
@@ -70,7 +70,12 @@ class TestCompositor : public QObject
     static QString describe(const QWidget *w)
     {
         const QRect r = w->frameGeometry();
-        return QStringLiteral("%1: frame %2,%3 %4x%5").arg(w->windowTitle()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        return QStringLiteral("%1: frame %2,%3 %4x%5")
+            .arg(w->windowTitle())
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
     }
 
     static bool centredOnTheClient(const QLabel *label, const QWidget *window)
@@ -88,8 +93,10 @@ private Q_SLOTS:
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
         QVERIFY2(screenArea().contains(rate->frameGeometry()), qPrintable(describe(rate)));
-        QVERIFY2(centredOnTheClient(rate->Label5, rate),
-                 qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3").arg(rate->Label5->x()).arg(rate->Label5->width()).arg(rate->width())));
+        QVERIFY2(centredOnTheClient(rate->Label5, rate), qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3")
+                                                                        .arg(rate->Label5->x())
+                                                                        .arg(rate->Label5->width())
+                                                                        .arg(rate->width())));
     }
 
     // Beside the main window where the compositor lets it be placed; else still
@@ -108,8 +115,10 @@ private Q_SLOTS:
         const QString where = describe(main) + QStringLiteral(" / ") + describe(keypad);
         QVERIFY2(screenArea().contains(k), qPrintable(where));
         QVERIFY2((k.left() == m.right() + 1 && k.top() == m.top()) || !k.intersects(m), qPrintable(where));
-        QVERIFY2(centredOnTheClient(keypad->Label1, keypad),
-                 qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3").arg(keypad->Label1->x()).arg(keypad->Label1->width()).arg(keypad->width())));
+        QVERIFY2(centredOnTheClient(keypad->Label1, keypad), qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3")
+                                                                            .arg(keypad->Label1->x())
+                                                                            .arg(keypad->Label1->width())
+                                                                            .arg(keypad->width())));
     }
 
     void decimalPlaceDialogOnTheScreen()

@@ -205,7 +205,7 @@ private Q_SLOTS:
         w->Check1->setChecked(true);
         Form5 *p = windows::existing<Form5>();
         QCOMPARE(p->frameGeometry().top(), w->frameGeometry().top());
-        QCOMPARE(p->frameGeometry().left(), w->frameGeometry().left() + p->width() + screen::toPx(1650));
+        QCOMPARE(p->frameGeometry().left(), w->frameGeometry().right() + 1);
         // It does not follow the rate window afterwards.
         const QPoint placed = p->pos();
         w->move(w->pos() + QPoint(40, 40));
