@@ -103,6 +103,10 @@ private Q_SLOTS:
     // on the screen and not over the window it serves.
     void keypadBesideOrClearOfTheMainWindow()
     {
+        if (qEnvironmentVariable("KIBORA_COMPOSITOR") == QStringLiteral("weston")
+            && qEnvironmentVariableIntValue("KIBORA_COMPOSITOR_VERSION") >= 14)
+            QSKIP("weston 14 itself crashes when a tool window with an owner is moved, as a plain Qt tool window "
+                  "moved after its show makes it do");
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Form1 *main = Fixture::startPastTheRateWindow();
         QVERIFY(settled(main));
