@@ -424,8 +424,9 @@ void Form1::describeBoxes()
     // The amount box has the keyboard whenever this window opens: it also
     // says the rate line (screen readers read the focused control, and not
     // all of them a window's own description).
+    const QString rateLine = m_built ? Label6->text() : QString(); // (the units come first, while building)
     describe(Text1, QStringLiteral("単位: ") + Label1->text()
-                        + (m_rateLine.isEmpty() ? QString() : QStringLiteral("。") + m_rateLine));
+                        + (rateLine.isEmpty() ? QString() : QStringLiteral("。") + rateLine));
     describe(Text2, QStringLiteral("単位: ") + Label2->text()
                         + (m_resultState.isEmpty() ? QString() : QStringLiteral("、") + m_resultState));
 }
@@ -529,7 +530,6 @@ void Form1::setRoundingEnabled(bool on)
 void Form1::setRateLine(const QString &text)
 {
     Label6->setText(text);
-    m_rateLine = text;
     describeBoxes(); // heard with the amount box, as a sighted user sees it there
 }
 

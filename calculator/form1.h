@@ -120,7 +120,6 @@ private:
     bool m_built = false; // every control made
     void describeBoxes();
     QString m_resultState; // "切り捨て済み", "四捨五入済み" or nothing
-    QString m_rateLine;    // what Label6 shows, once it is made
     void setKeypadPrompt(const QString &prompt);
     void aimClock();
     QList<QAction *> m_commands;

@@ -374,6 +374,10 @@ QString valueText(QByteArrayView raw)
     return unescapedValue(raw);
 }
 
+namespace {
+
+// A value as a line of the file writes it, read back the same by value()
+// and by Qt's reader (where Qt does not take it for one of its @ forms).
 QByteArray escaped(const QString &value)
 {
     QByteArray r;
@@ -420,6 +424,8 @@ QByteArray escaped(const QString &value)
         r = '"' + r + '"';
     return r;
 }
+
+} // namespace
 
 // Key names are written as they are: the program's keys are plain ASCII words,
 // which need none of the %XX escapes find() understands.

@@ -32,8 +32,4 @@ QString valueText(QByteArrayView raw);
 // at the end of the group, or the group added at the end.
 QByteArray withValue(const QByteArray &content, QStringView group, QStringView key, const QString &value);
 
-// A value as a line of the file writes it, read back the same by value()
-// and by Qt's reader (where Qt does not take it for one of its @ forms).
-QByteArray escaped(const QString &value);
-
 } // namespace inifile

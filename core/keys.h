@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstring>
-
 // Every key of the store, with the text a read gives when the key is absent.
 // Windows and tests name keys only through this table.
 struct Key {
@@ -34,14 +32,5 @@ inline constexpr Key slots[] = {{"M0", "0"}, {"M1", "0"}, {"M2", "0"}, {"M3", "0
 
 inline constexpr Key all[] = {Tp,    Lf,    Opt,      Tuka,     Ensoba,   Jikoku,   Sshitei, Jidokin,
                               Text1, Text2, slots[0], slots[1], slots[2], slots[3], slots[4]};
-
-// The key of that name, or nullptr.
-inline const Key *find(const char *name)
-{
-    for (const Key &k : all)
-        if (std::strcmp(k.name, name) == 0)
-            return &k;
-    return nullptr;
-}
 
 } // namespace keys

@@ -61,11 +61,6 @@ QString filePath()
     return QFile::decodeName(store::filePath());
 }
 
-QByteArray nativeFilePath()
-{
-    return store::filePath();
-}
-
 bool contains(const Key &key)
 {
     return stored(key).has_value();

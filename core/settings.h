@@ -59,10 +59,9 @@ bool save(const Key &key, const QString &value);
 bool save(std::initializer_list<std::pair<Key, QString>> values);
 
 // Path of the backing file where the store is a file (empty elsewhere, and
-// when there is no store); nativeFilePath() is its bytes as the file system
-// has them, which a home whose name is not UTF-8 needs.
+// when there is no store); settings::store::filePath() has its bytes as the
+// file system has them, which a home whose name is not UTF-8 needs.
 QString filePath();
-QByteArray nativeFilePath();
 
 // A store that is there but cannot be read (not text, far too large) is kept
 // under another name at once, so the user can be told at start; the path it

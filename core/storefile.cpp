@@ -593,6 +593,21 @@ QByteArray lockName(const QByteArray &storeName)
     return storeName + ".lock";
 }
 
+// The store's lock, as every copy takes it; false when it cannot be had
+// within the wait.
+class Lock
+{
+public:
+    Lock() = default;
+    ~Lock();
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+    bool take(int folder, const QByteArray &storeName);
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace
 
 Lock::~Lock()
@@ -767,18 +782,6 @@ bool remove(const QByteArray &path)
         return false;
     ::fsync(folder);
     return true;
-}
-
-bool holdLockForever(const QByteArray &path)
-{
-    Identity who;
-    if (takeOwnersPart(path, who) != Rule::None)
-        return false;
-    const Place place = follow(path, who, true);
-    if (!place.folder.valid())
-        return false;
-    auto *lock = new Lock; // kept for the life of the process
-    return lock->take(place.folder.get(), place.name);
 }
 
 } // namespace storefile

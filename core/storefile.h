@@ -57,23 +57,4 @@ QByteArray keepAsideIfUnusable(const QByteArray &path, const std::function<bool(
 // regular file of the user's; whether nothing is left by that name.
 bool remove(const QByteArray &path);
 
-// The store's lock, as another copy takes it (tests hold it to stand in for
-// one); false when it cannot be had within the wait.
-class Lock
-{
-public:
-    Lock() = default;
-    ~Lock();
-    Lock(const Lock &) = delete;
-    Lock &operator=(const Lock &) = delete;
-    bool take(int folder, const QByteArray &storeName);
-
-private:
-    int m_fd = -1;
-};
-
-// Takes the lock of the store at path and keeps it until the process ends
-// (the lock-holding stand-in of the tests).
-bool holdLockForever(const QByteArray &path);
-
 } // namespace storefile

@@ -61,9 +61,4 @@ void setForeground(QWidget *w, const QColor &c)
     w->setPalette(p);
 }
 
-QColor foreground(const QWidget *w)
-{
-    return w->palette().color(QPalette::WindowText);
-}
-
 } // namespace colours

@@ -24,6 +24,5 @@ double contrast(const QColor &a, const QColor &b);
 // 4.5:1. The pure colours stay where they reach it.
 QColor readable(const QColor &wanted, const QColor &background);
 void setForeground(QWidget *w, const QColor &c);
-QColor foreground(const QWidget *w);
 
 } // namespace colours

@@ -161,7 +161,7 @@ private Q_SLOTS:
         colours::setForeground(w->Label5, colours::red());
         k->Command7->click();
         QCOMPARE(w->Text2->text(), QStringLiteral("90.45"));
-        QCOMPARE(colours::foreground(w->Label5), colours::red()); // the keypad leaves the arrow
+        QCOMPARE(foreground(w->Label5), colours::red()); // the keypad leaves the arrow
         QVERIFY(!k->Command6->isEnabled() && !w->Command2->isEnabled() && !w->shanyu->isEnabled());
         QCOMPARE(settings::read(keys::Text2, QString()), QStringLiteral("90.45"));
         k->Command2->click();

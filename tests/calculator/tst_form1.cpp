@@ -411,7 +411,7 @@ private Q_SLOTS:
         QVERIFY(Fixture::key(Qt::Key_Return));
         QCOMPARE(w->Text2->text(), result);
         if (!arrow.isEmpty())
-            QCOMPARE(colours::foreground(w->Label5).hue(), (arrow == "red" ? colours::red() : colours::blue()).hue());
+            QCOMPARE(foreground(w->Label5).hue(), (arrow == "red" ? colours::red() : colours::blue()).hue());
     }
 
     void unitShownLiterally()

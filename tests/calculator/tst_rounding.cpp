@@ -36,7 +36,7 @@ class TestRounding : public QObject
     static bool arrowIs(const QColor &hue)
     {
         const Form1 *w = windows::get<Form1>();
-        const QColor c = colours::foreground(w->Label5);
+        const QColor c = foreground(w->Label5);
         return c.hue() == hue.hue() && c.saturation() > 0
                && colours::contrast(c, w->palette().color(QPalette::Window)) >= 4.5;
     }
@@ -208,7 +208,7 @@ private Q_SLOTS:
         }
         QCOMPARE(f.desktop.beeps, 2);
         QVERIFY(allSix(true));
-        QCOMPARE(colours::foreground(w->Label5), colours::buttonText());
+        QCOMPARE(foreground(w->Label5), colours::buttonText());
         QCOMPARE(settings::read(keys::Text1, QStringLiteral("unset")), QStringLiteral("unset"));
     }
 
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(arrowIs(Qt::red));
         w->Text1->setText(QStringLiteral("10"));
         w->Command1->click();
-        QCOMPARE(colours::foreground(w->Label5), colours::buttonText());
+        QCOMPARE(foreground(w->Label5), colours::buttonText());
     }
 
     void memorySavesAfterCutNotAfterConversion()
@@ -366,7 +366,7 @@ private Q_SLOTS:
         QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("1"));
         QCOMPARE(w->Text1->text(), QStringLiteral("10000"));
         QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
-        QCOMPARE(colours::foreground(w->Label5), colours::buttonText());
+        QCOMPARE(foreground(w->Label5), colours::buttonText());
         w->jidokin->trigger();
         QVERIFY(!w->jidokin->isChecked());
         QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("0"));

@@ -8,7 +8,8 @@
 //   store_tool swap A B                   the attacker: swaps A and B (renameat2 exchange)
 //                                         as fast as it can, says "swapping", until killed
 #include "core/settings.h"
-#include "core/storefile.h"
+#include "core/settingsstore.h"
+#include "support/keylookup.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 
 int main(int argc, char **argv)
 {
@@ -29,7 +31,7 @@ int main(int argc, char **argv)
     // KEY is a name of the key table.
     const auto key = [&args](int i) -> const Key & {
         static const Key unknown{"Unknown", nullptr};
-        const Key *k = keys::find(args.value(i).toLatin1().constData());
+        const Key *k = keyNamed(args.value(i).toLatin1().constData());
         return k ? *k : unknown;
     };
     settings::setSaveFailureHandler(
@@ -41,7 +43,11 @@ int main(int argc, char **argv)
         return 0;
     }
     if (args.size() == 1 && args[0] == QStringLiteral("hold-lock")) {
-        if (!storefile::holdLockForever(settings::nativeFilePath()))
+        // As every copy takes it: the kernel's lock on the file beside the
+        // store, held as long as the descriptor is open (until the end).
+        const int fd = ::open((settings::store::filePath() + ".lock").constData(),
+                              O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
             return 1;
         out << "locked" << Qt::endl;
         ::raise(SIGSTOP);

@@ -1,8 +1,10 @@
 #include "calculator/form1.h"
 #include "core/settings.h"
+#include "core/settingsstore.h"
 #include "core/storefile.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
+#include "support/keylookup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -864,7 +866,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QByteArray content = "[Setting]\n" + line + "\nEnsoba=100\n";
         write(path(), content);
-        const Key *key = keys::find(line.left(line.indexOf('=')).constData());
+        const Key *key = keyNamed(line.left(line.indexOf('=')).constData());
         QVERIFY(key);
         QCOMPARE(settings::read(*key), text);
         QElapsedTimer t;
@@ -890,7 +892,7 @@ private Q_SLOTS:
         settings::useUserFolder();
         const bool saved = settings::save(keys::Tuka, QStringLiteral("ユーロ"));
         const QString read = settings::read(keys::Tuka);
-        const QByteArray where = settings::nativeFilePath();
+        const QByteArray where = settings::store::filePath();
         qputenv("XDG_CONFIG_HOME", oldXdg);
         qputenv("HOME", oldHome);
         QVERIFY(saved);

@@ -3,6 +3,8 @@
 #include "platform/appearance.h"
 #include "support/scripteddesktop.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -42,6 +44,12 @@ public:
     [[nodiscard]] static bool key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     [[nodiscard]] static bool type(const QString &text);
 };
+
+// The colour a label's text is drawn in.
+inline QColor foreground(const QWidget *w)
+{
+    return w->palette().color(QPalette::WindowText);
+}
 
 // False (and says why) when the run asked for a locale that is not in force,
 // so a comma-decimal run cannot pass by silently falling back to C.

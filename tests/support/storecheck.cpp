@@ -4,6 +4,7 @@
 #include "core/keys.h"
 #include "core/numtext.h"
 #include "core/rules.h"
+#include "support/keylookup.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -37,7 +38,7 @@ QString judge(const QString &key, const QString &value)
 {
     static const QRegularExpression numberText(QStringLiteral(R"(^-?\d+(\.\d+)?(E[+-]\d{2,3})?$)"));
     static const QRegularExpression dateTime(QStringLiteral(R"(^\d{4}/\d{2}/\d{2} \d{1,2}:\d{2}:\d{2}$)"));
-    const Key *k = keys::find(key.toLatin1().constData());
+    const Key *k = keyNamed(key.toLatin1().constData());
     if (!k)
         return QStringLiteral("key %1 is not one of the program's").arg(key);
     const auto is = [k](const Key &other) { return k == &other || std::strcmp(k->name, other.name) == 0; };
