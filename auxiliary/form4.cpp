@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+KIBORA_KNOWN_WINDOW(Form4);
+
 Form4::Form4(QWidget *owner) : Form<QDialog>(owner, frames::modalDialog)
 {
     setUp(QStringLiteral("位の設定"), 3390, 1425);

@@ -9,6 +9,8 @@
 
 #include <QLabel>
 
+KIBORA_KNOWN_WINDOW(Form7);
+
 namespace {
 
 struct DigitKey {

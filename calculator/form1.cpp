@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+KIBORA_KNOWN_WINDOW(Form1);
+
 namespace {
 
 QLabel *autoSizeLabel(QWidget *parent, int left, int top)

@@ -35,7 +35,24 @@ void enrol(QPointer<QWidget> *slot)
 {
     slots().push_back(slot);
 }
+
+static std::vector<Kind> &allKinds()
+{
+    static std::vector<Kind> all;
+    return all;
+}
+
+bool addKind(const char *name, QWidget *(*get)())
+{
+    allKinds().push_back({name, get});
+    return true;
+}
 } // namespace detail
+
+const std::vector<Kind> &kinds()
+{
+    return detail::allKinds();
+}
 
 void release(QWidget *w)
 {

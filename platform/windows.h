@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 // Each window exists at most once, known by its type. Touching one that does
 // not exist creates it hidden, running its load step first; closing destroys
@@ -78,6 +79,24 @@ W *existing()
 // A closing window leaves the registry at once.
 void release(QWidget *w);
 
+// Every window type the program can make, each known by the line
+// KIBORA_KNOWN_WINDOW(W) in its own source: what checks every window (the
+// layout tests) takes its list from here.
+struct Kind {
+    const char *name;
+    QWidget *(*get)(); // the window, made if it does not exist
+};
+const std::vector<Kind> &kinds();
+
+namespace detail {
+bool addKind(const char *name, QWidget *(*get)());
+template <class W>
+QWidget *getAsWidget()
+{
+    return get<W>();
+}
+} // namespace detail
+
 // Ends the program: every window but the closing one is discarded without its unload step.
 void endProgram(QWidget *closing);
 bool ending();
@@ -86,3 +105,7 @@ bool ending();
 void reset();
 
 } // namespace windows
+
+#define KIBORA_KNOWN_WINDOW(W)                                                                                         \
+    [[maybe_unused]] static const bool kiboraKnownWindow##W =                                                          \
+        ::windows::detail::addKind(#W, &::windows::detail::getAsWidget<W>)

@@ -22,6 +22,8 @@
 #include <optional>
 #include <utility>
 
+KIBORA_KNOWN_WINDOW(Form2);
+
 namespace {
 
 QString unit()

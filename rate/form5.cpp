@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+KIBORA_KNOWN_WINDOW(Form5);
+
 Form5::Form5() : Form<QWidget>(windows::get<Form2>(), frames::toolWindow)
 {
     setUp(QStringLiteral("相場設定盤"), 2295, 1185);

@@ -94,6 +94,17 @@ class TestLayout : public QObject
         return faults;
     }
 
+    // Every window the program can make (the panel with its rate window ticked).
+    static QList<QWidget *> everyWindow()
+    {
+        QList<QWidget *> all;
+        for (const windows::Kind &kind : windows::kinds())
+            all << kind.get();
+        if (all.isEmpty())
+            qWarning("no window type is known");
+        return all;
+    }
+
 private Q_SLOTS:
     void init() { f.init(); }
     void cleanup() { f.cleanup(); }
@@ -128,6 +139,9 @@ private Q_SLOTS:
         faults << clipped(windows::get<Form7>());
         w->shitei->trigger();
         faults << clipped(windows::get<Form4>());
+        // And every window there is, as it first opens (a new one included).
+        for (QWidget *window : everyWindow())
+            faults << clipped(window);
         for (QMenu *menu : {w->sosa, w->settei, w->helps}) {
             menu->adjustSize();
             for (QAction *a : menu->actions())
@@ -167,8 +181,7 @@ private Q_SLOTS:
     {
         Fixture::start();
         windows::get<Form2>()->Check1->setChecked(true);
-        QWidget *all[] = {windows::get<Form1>(), windows::get<Form2>(), windows::get<Form4>(), windows::get<Form5>(),
-                          windows::get<Form7>()};
+        const QList<QWidget *> all = everyWindow();
         QStringList faults;
         for (QWidget *window : all) {
             for (QWidget *w : window->findChildren<QWidget *>()) {
@@ -347,8 +360,7 @@ private Q_SLOTS:
     {
         Fixture::start();
         windows::get<Form2>()->Check1->setChecked(true);
-        QWidget *all[] = {windows::get<Form1>(), windows::get<Form2>(), windows::get<Form4>(), windows::get<Form5>(),
-                          windows::get<Form7>()};
+        const QList<QWidget *> all = everyWindow();
         for (QWidget *w : all)
             QVERIFY(!w->windowIcon().isNull());
         QVERIFY2(!QApplication::windowIcon().pixmap(48, 48).isNull(), "the icon resource is missing");
