@@ -1,6 +1,6 @@
-#include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/settings.h"
+#include "keypad/form7.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
 

@@ -4,10 +4,10 @@
 // client area whatever frame the compositor draws round it; and the menu keys,
 // typed as real keys through the compositor, work after every window that took
 // the keyboard.
-#include "auxiliary/form4.h"
-#include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/settings.h"
+#include "decimalplace/form4.h"
+#include "keypad/form7.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
 

@@ -1,11 +1,11 @@
 // On a real X server, run with and without a window manager (tests/e2e/with_x.sh):
 // centred windows are centred by their frame, the keypad and the panel sit
 // against their owner's frame, and the clock line turns with the real second.
-#include "auxiliary/form4.h"
-#include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/numtext.h"
 #include "core/settings.h"
+#include "decimalplace/form4.h"
+#include "keypad/form7.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
 #include "support/fixture.h"

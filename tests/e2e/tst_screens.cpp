@@ -2,11 +2,11 @@
 // --monitors 2), with and without a window manager: a window centres on the
 // screen its owner is on, and one placed beside another stays on that screen.
 // smallScreen runs on its own, on a small screen at 2x.
-#include "auxiliary/form4.h"
-#include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/numtext.h"
 #include "core/settings.h"
+#include "decimalplace/form4.h"
+#include "keypad/form7.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
 #include "rate/form5.h"

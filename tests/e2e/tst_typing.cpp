@@ -2,10 +2,10 @@
 // keys as the keyboard sends them (xdotool), editing in the middle of the rate,
 // the German, French and number-pad keys, paste, the sliders' keys, and where
 // the keyboard goes when a window or box closes.
-#include "auxiliary/form4.h"
-#include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/settings.h"
+#include "decimalplace/form4.h"
+#include "keypad/form7.h"
 #include "platform/desktop.h"
 #include "rate/form2.h"
 #include "rate/form5.h"

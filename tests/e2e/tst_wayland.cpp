@@ -1,9 +1,9 @@
 // Natively on a Wayland compositor (tests/e2e/wayland.sh): the windows open
 // and work, nothing is placed, and the stored position is not overwritten
 // with a position that cannot be known.
-#include "auxiliary/form7.h"
 #include "calculator/form1.h"
 #include "core/settings.h"
+#include "keypad/form7.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
 #include "support/fixture.h"

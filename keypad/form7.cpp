@@ -1,4 +1,4 @@
-#include "auxiliary/form7.h"
+#include "keypad/form7.h"
 
 #include "core/numtext.h"
 #include "core/settings.h"

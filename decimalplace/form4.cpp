@@ -1,4 +1,4 @@
-#include "auxiliary/form4.h"
+#include "decimalplace/form4.h"
 
 #include "core/numtext.h"
 #include "core/rules.h"

@@ -1,7 +1,7 @@
-#include "auxiliary/form4.h"
 #include "calculator/form1.h"
 #include "core/rules.h"
 #include "core/settings.h"
+#include "decimalplace/form4.h"
 #include "rate/form2.h"
 #include "support/fixture.h"
 
