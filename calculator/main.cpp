@@ -1,8 +1,8 @@
 #include "calculator/form1.h"
 #include "core/settings.h"
-#include "platform/appearance.h"
+#include "platform/application.h"
 #include "platform/desktop.h"
-#include "platform/session.h"
+#include "platform/startup.h"
 #include "platform/signals.h"
 #include "platform/windows.h"
 

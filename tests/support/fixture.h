@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/appearance.h"
+#include "platform/application.h"
 #include "support/scripteddesktop.h"
 
 #include <QColor>

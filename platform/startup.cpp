@@ -1,4 +1,4 @@
-#include "platform/session.h"
+#include "platform/startup.h"
 
 #include <QList>
 #include <QString>

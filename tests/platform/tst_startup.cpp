@@ -1,5 +1,5 @@
 #include "platform/desktop.h"
-#include "platform/session.h"
+#include "platform/startup.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 // Which platform the program asks for, by the session it finds.
-class TestSession : public QObject
+class TestStartup : public QObject
 {
     Q_OBJECT
 
@@ -139,5 +139,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSession)
-#include "tst_session.moc"
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

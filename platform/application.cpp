@@ -1,4 +1,4 @@
-#include "platform/appearance.h"
+#include "platform/application.h"
 
 #include "platform/accessible.h"
 #include "platform/screen.h"
