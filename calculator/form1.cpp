@@ -1,6 +1,7 @@
 #include "calculator/form1.h"
 
 #include "calculator/help.h"
+#include "core/entry.h"
 #include "core/numtext.h"
 #include "core/rules.h"
 #include "core/settings.h"
@@ -279,7 +280,7 @@ void Form1::connectCommands()
             onOption2Click();
     });
     connect(Text1, &QLineEdit::textChanged, this, &Form1::onText1Change);
-    new KeyFilter(Text1, numtext::numericKeyAccepts);
+    new KeyFilter(Text1, entry::numericKeyAccepts);
     Text1->installEventFilter(this);
     Text2->installEventFilter(this);
 }
@@ -700,7 +701,7 @@ void Form1::onVersionClick()
 
 void Form1::onTimer1Timer()
 {
-    Label7->setText(QStringLiteral("只今、") + numtext::dateTimeText(desktop().now()) + QStringLiteral("です。"));
+    Label7->setText(QStringLiteral("只今、") + texts::dateTimeText(desktop().now()) + QStringLiteral("です。"));
     aimClock();
 }
 

@@ -2,8 +2,8 @@
 #include "core/settings.h"
 #include "platform/application.h"
 #include "platform/desktop.h"
-#include "platform/startup.h"
 #include "platform/signals.h"
+#include "platform/startup.h"
 #include "platform/windows.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // Texts more than one window writes.
@@ -31,6 +32,15 @@ inline const QString yenPrompt = QStringLiteral("円の金額を入力");
 inline QString unitPrompt(const QString &unit)
 {
     return unit + QStringLiteral("の金額を入力");
+}
+
+// Japanese general date form: 2026/12/20 9:05:03.
+inline QString dateTimeText(const QDateTime &moment)
+{
+    const QDate d = moment.date();
+    const QTime t = moment.time();
+    return QString::asprintf("%04d/%02d/%02d %d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second());
 }
 
 } // namespace texts

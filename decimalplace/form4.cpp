@@ -1,5 +1,6 @@
 #include "decimalplace/form4.h"
 
+#include "core/entry.h"
 #include "core/numtext.h"
 #include "core/rules.h"
 #include "core/settings.h"
@@ -47,7 +48,7 @@ Form4::Form4(QWidget *owner) : Form<QDialog>(owner, frames::modalDialog)
 
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form4::onHScroll1Change);
     connect(Text1, &QLineEdit::textChanged, this, &Form4::onText1Change);
-    new KeyFilter(Text1, numtext::placeKeyAccepts);
+    new KeyFilter(Text1, entry::placeKeyAccepts);
     connect(Command1, &QPushButton::clicked, this, &Form4::onCommand1Click);
     connect(Command2, &QPushButton::clicked, this, &Form4::onCommand2Click);
     // Accepted or rejected, the dialog is done with, as when closed.

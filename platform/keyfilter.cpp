@@ -1,5 +1,6 @@
 #include "platform/keyfilter.h"
 
+#include "core/entry.h"
 #include "core/settings.h"
 
 #include <QClipboard>
@@ -16,7 +17,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 
-KeyFilter::KeyFilter(QLineEdit *box, numtext::KeyRule rule) : QObject(box), m_box(box), m_rule(rule)
+KeyFilter::KeyFilter(QLineEdit *box, entry::KeyRule rule) : QObject(box), m_box(box), m_rule(rule)
 {
     box->installEventFilter(this);
 }
@@ -57,7 +58,7 @@ QString pastedText(const QString &text)
     // The marks as the user's locale writes numbers (LC_NUMERIC), read here
     // only; the number itself is never read by the locale.
     const QLocale locale;
-    return numtext::pastedText(text, settings::read(keys::Tuka), locale.decimalPoint(), locale.groupSeparator());
+    return entry::pastedText(text, settings::read(keys::Tuka), locale.decimalPoint(), locale.groupSeparator());
 }
 
 QString textBeforeKey(const QLineEdit *box)
@@ -183,7 +184,7 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         if (im->commitString().isEmpty())
             return false;
         // Read as a paste is (the reading is stable, so filterCommit's own changes nothing more).
-        const QString kept = numtext::filterCommit(pastedText(im->commitString()), textBeforeKey(m_box), m_rule);
+        const QString kept = entry::filterCommit(pastedText(im->commitString()), textBeforeKey(m_box), m_rule);
         QInputMethodEvent filtered(im->preeditString(), im->attributes());
         filtered.setCommitString(kept, im->replacementStart(), im->replacementLength());
         const QScopedValueRollback resending(m_resending, true);

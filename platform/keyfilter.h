@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/numtext.h"
+#include "core/entry.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +14,7 @@ class QLineEdit;
 QString typedText(const QKeyEvent *key);
 
 // Text from elsewhere as a box takes it, however it comes (a paste, a drop,
-// an input method's commit): numtext::pastedText with the decimal and
+// an input method's commit): entry::pastedText with the decimal and
 // grouping marks of the user's locale and the unit now stored.
 QString pastedText(const QString &text);
 
@@ -35,7 +35,7 @@ void startHistory(QLineEdit *box);
 class KeyFilter : public QObject
 {
 public:
-    KeyFilter(QLineEdit *box, numtext::KeyRule rule);
+    KeyFilter(QLineEdit *box, entry::KeyRule rule);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,6 +45,6 @@ private:
     void showMenu(const QPoint &at);
 
     QLineEdit *m_box;
-    numtext::KeyRule m_rule;
+    entry::KeyRule m_rule;
     bool m_resending = false;
 };

@@ -1,5 +1,6 @@
 #include "rate/form2.h"
 
+#include "core/entry.h"
 #include "core/numtext.h"
 #include "core/rules.h"
 #include "core/settings.h"
@@ -102,7 +103,7 @@ Form2::Form2() : Form<QWidget>(nullptr, frames::fixedWindow)
             m_typed = true;
     });
     connect(Text1, &QLineEdit::textChanged, this, &Form2::onText1Change);
-    new KeyFilter(Text1, numtext::numericKeyAccepts);
+    new KeyFilter(Text1, entry::numericKeyAccepts);
     Text1->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &Form2::onCommand1Click);
     connect(Command2, &QPushButton::clicked, this, &Form2::onCommand2Click);
@@ -212,7 +213,7 @@ void Form2::onText1Change()
     // This change's own: gone whichever way the handler leaves.
     const bool typed = std::exchange(m_typed, false);
     // The start of ".5": not a rate yet, and not an error either.
-    if (numtext::isUnfinishedNumber(Text1->text()))
+    if (entry::isUnfinishedNumber(Text1->text()))
         return;
     const auto value = numtext::toNumber(Text1->text());
     // A negative rate (only pasting brings one) is refused like any other non-rate.
@@ -306,7 +307,7 @@ void Form2::onCommand1Click()
     // Not saved (the user has been told): the window stays with what was
     // typed, and nothing says the rate is set. OK can be pressed again.
     // The rate and its time together: never a new rate with the old time.
-    if (!settings::save({{keys::Ensoba, rate}, {keys::Jikoku, numtext::dateTimeText(desktop().now())}}))
+    if (!settings::save({{keys::Ensoba, rate}, {keys::Jikoku, texts::dateTimeText(desktop().now())}}))
         return;
     close();
     Q_EMIT rateLineChanged(texts::rateLine(u, rate));
@@ -329,7 +330,7 @@ void Form2::onUnload()
 void Form2::onCommand3Click(int index)
 {
     // A lone point is no rate yet: refused with a beep, as OK refuses it.
-    if (numtext::isUnfinishedNumber(Text1->text())) {
+    if (entry::isUnfinishedNumber(Text1->text())) {
         desktop().beep();
         return;
     }

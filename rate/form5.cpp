@@ -1,5 +1,6 @@
 #include "rate/form5.h"
 
+#include "core/entry.h"
 #include "core/numtext.h"
 #include "core/rules.h"
 #include "platform/desktop.h"
@@ -29,7 +30,7 @@ Form5::Form5() : Form<QWidget>(windows::get<Form2>(), frames::toolWindow)
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
 
-    new KeyFilter(Text1, numtext::numericKeyAccepts);
+    new KeyFilter(Text1, entry::numericKeyAccepts);
     Text1->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &Form5::onCommand1Click);
     connect(Command2, &QPushButton::clicked, this, &Form5::onCommand2Click);

@@ -2,8 +2,8 @@
 // centred windows are centred by their frame, the keypad and the panel sit
 // against their owner's frame, and the clock line turns with the real second.
 #include "calculator/form1.h"
-#include "core/numtext.h"
 #include "core/settings.h"
+#include "core/texts.h"
 #include "decimalplace/form4.h"
 #include "keypad/form7.h"
 #include "rate/form2.h"
@@ -174,7 +174,7 @@ private Q_SLOTS:
             last = now;
             ++turns;
             // Shows the second it is, and shows it within 50 ms of its start.
-            if (now != QStringLiteral("只今、%1です。").arg(numtext::dateTimeText(seen)) || seen.time().msec() >= 50)
+            if (now != QStringLiteral("只今、%1です。").arg(texts::dateTimeText(seen)) || seen.time().msec() >= 50)
                 late << QStringLiteral("%1 at %2").arg(now, seen.time().toString(QStringLiteral("HH:mm:ss.zzz")));
         }
         QCOMPARE(turns, 4);

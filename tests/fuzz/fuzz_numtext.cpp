@@ -1,4 +1,5 @@
 // Properties of the number text, checked on every input.
+#include "core/entry.h"
 #include "core/numtext.h"
 
 #include <QRegularExpression>
@@ -52,10 +53,10 @@ void checkText(const QString &text)
     // The paste reading: a number stays itself, and a text read once reads the same again.
     for (const auto &[decimal, group] : {std::pair{u".", u","}, std::pair{u",", u"."}}) {
         const QString unit = QStringLiteral("ドル");
-        const QString read = numtext::pastedText(text, unit, decimal, group);
+        const QString read = entry::pastedText(text, unit, decimal, group);
         if (value && read != text.trimmed())
             broken("paste reading changed a number", text);
-        if (numtext::pastedText(read, unit, decimal, group) != read)
+        if (entry::pastedText(read, unit, decimal, group) != read)
             broken("paste reading is not stable", text);
     }
     if (value) {
