@@ -352,16 +352,16 @@ void Form1::onLoad()
     // frame, so it is measured again once a window manager has framed it.
     const bool topStored = settings::contains(keys::Tp);
     const bool leftStored = settings::contains(keys::Lf);
-    const QString top = settings::readSingle(keys::Tp, float(screen::centredTop(this)));
-    const QString left = settings::readSingle(keys::Lf, float(screen::centredLeft(this)));
+    const QString top = settings::readSingle(keys::Tp, float(screen::centredFrameTop(this)));
+    const QString left = settings::readSingle(keys::Lf, float(screen::centredFrameLeft(this)));
     if (const auto t = numtext::toNumber(top))
         screen::move(this, screen::left(this), float(*t));
     if (const auto l = numtext::toNumber(left))
         screen::move(this, float(*l), screen::top(this));
     if (!topStored || !leftStored) {
         framing::place(this, [this, topStored, leftStored] {
-            screen::move(this, leftStored ? screen::left(this) : float(screen::centredLeft(this)),
-                         topStored ? screen::top(this) : float(screen::centredTop(this)));
+            screen::move(this, leftStored ? screen::left(this) : float(screen::centredFrameLeft(this)),
+                         topStored ? screen::top(this) : float(screen::centredFrameTop(this)));
         });
     }
     m_placed = true;

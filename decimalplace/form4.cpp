@@ -57,7 +57,7 @@ Form4::Form4(QWidget *owner) : Form<QDialog>(owner, frames::modalDialog)
 
 void Form4::onLoad()
 {
-    framing::centre(this);
+    framing::centreFrame(this);
     // A multiplier the program never writes leaves the dialog at the first place.
     const auto m = numtext::toNumber(settings::read(keys::Sshitei));
     if (const auto place = m ? rules::placeOf(*m) : std::nullopt) {

@@ -140,7 +140,7 @@ void Form7::setPrompt(const QString &text)
 {
     Label1->setText(text);
     Command2->setAccessibleDescription(text); // heard with the key that has the keyboard
-    screen::centreAcross(Label1, this);
+    screen::centreOnClient(Label1, this);
 }
 
 bool Form7::event(QEvent *e)

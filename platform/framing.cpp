@@ -117,12 +117,14 @@ void place(QWidget *window, std::function<void()> place)
     whenFramed(window, window, std::move(place));
 }
 
-void centre(QWidget *window, const QScreen *on)
+void centreFrame(QWidget *window, const QScreen *on)
 {
     if (!on && window->parentWidget())
         on = screen::screenOf(window->parentWidget()->window());
     const QPointer<QScreen> screen = const_cast<QScreen *>(on); // it may go (a monitor unplugged)
-    place(window, [window, screen] { screen::centre(window, screen); });
+    place(window, [window, screen] {
+        screen::move(window, screen::centredFrameLeft(window, screen), screen::centredFrameTop(window, screen));
+    });
 }
 
 void placeBeside(QWidget *window, const QWidget *owner)

@@ -14,8 +14,8 @@ namespace framing {
 // place must measure the window afresh each time; without a frame the first
 // go stands. Nothing where windows cannot be placed.
 void place(QWidget *window, std::function<void()> place);
-// Centred on a screen: on, or its owner's, or the primary one.
-void centre(QWidget *window, const QScreen *on = nullptr);
+// The outer frame centred on a screen: on, or its owner's, or the primary one.
+void centreFrame(QWidget *window, const QScreen *on = nullptr);
 // Against the right edge of an owner's frame, at its top, as the owner stands
 // now; kept inside the owner's screen where that would leave it.
 void placeBeside(QWidget *window, const QWidget *owner);

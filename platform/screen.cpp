@@ -108,23 +108,18 @@ bool move(QWidget *w, double leftTwips, double topTwips)
 
 // A window larger than the screen keeps its top-left corner (its menu bar
 // and title) on the screen rather than centring off it.
-double centredLeft(const QWidget *w, const QScreen *on)
+double centredFrameLeft(const QWidget *w, const QScreen *on)
 {
     const QRect r = screenRect(on);
     const double screenLeft = toTwips(r.left());
     return std::max(screenLeft, screenLeft + toTwips(r.width()) / 2 - width(w) / 2);
 }
 
-double centredTop(const QWidget *w, const QScreen *on)
+double centredFrameTop(const QWidget *w, const QScreen *on)
 {
     const QRect r = screenRect(on);
     const double screenTop = toTwips(r.top());
     return std::max(screenTop, screenTop + toTwips(r.height()) / 2 - height(w) / 2);
-}
-
-void centre(QWidget *w, const QScreen *on)
-{
-    move(w, centredLeft(w, on), centredTop(w, on));
 }
 
 QScreen *screenOf(const QWidget *w)
@@ -160,7 +155,7 @@ QPoint keptBeside(const QRect &intended, const QRect &owner, const QScreen *on)
     return QPoint(x, y);
 }
 
-void centreAcross(QWidget *label, const QWidget *window)
+void centreOnClient(QWidget *label, const QWidget *window)
 {
     // Across the client area: a compositor's frame may hold a wide shadow on
     // one side or both, and a label centred on that is pushed off the window.

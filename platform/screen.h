@@ -42,9 +42,8 @@ bool move(QWidget *w, double leftTwips, double topTwips);
 // Where the window's outer frame is centred on the screen (on, or the
 // primary one), its top-left corner kept on the screen when the window is
 // larger than it.
-double centredLeft(const QWidget *w, const QScreen *on = nullptr);
-double centredTop(const QWidget *w, const QScreen *on = nullptr);
-void centre(QWidget *w, const QScreen *on = nullptr);
+double centredFrameLeft(const QWidget *w, const QScreen *on = nullptr);
+double centredFrameTop(const QWidget *w, const QScreen *on = nullptr);
 
 // The screen a top-level window stands on, by its frame's centre (a hidden
 // window too, where the window system has not said yet); the primary one
@@ -61,7 +60,7 @@ QScreen *screenAt(double leftTwips, double topTwips);
 QPoint keptBeside(const QRect &intended, const QRect &owner, const QScreen *on);
 
 // Sizes an auto-size label to its text and centres it across the window's client width.
-void centreAcross(QWidget *label, const QWidget *window);
+void centreOnClient(QWidget *label, const QWidget *window);
 
 // Places a child control from the layout tables.
 void place(QWidget *control, int left, int top, int width, int height);

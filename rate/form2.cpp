@@ -118,7 +118,7 @@ void Form2::setHomeScreen(QScreen *screen)
 
 void Form2::onLoad()
 {
-    framing::centre(this, m_home);
+    framing::centreFrame(this, m_home);
     const QString stored = settings::read(keys::Ensoba);
     const QString u = unit();
     if (!stored.isEmpty()) {
@@ -133,7 +133,7 @@ void Form2::onLoad()
         Command2->setEnabled(false);
         setWindowTitle(QStringLiteral("相場設定"));
         Label5->setText(QStringLiteral("相場を設定します。"));
-        screen::centreAcross(Label5, this);
+        screen::centreOnClient(Label5, this);
     }
     const QString when = settings::read(keys::Jikoku);
     if (!when.isEmpty())
@@ -257,7 +257,7 @@ void Form2::onText1Change()
             Label5->setText(numtext::standardFormat(-d) + QStringLiteral("円の円高") + u + QStringLiteral("安"));
         else
             Label5->setText(QStringLiteral("変動なし"));
-        screen::centreAcross(Label5, this);
+        screen::centreOnClient(Label5, this);
     }
     // Heard as it is seen: while typing, the indicator once the user pauses
     // (the keys are echoed already, and the values on the way mean nothing);

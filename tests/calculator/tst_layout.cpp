@@ -2,6 +2,7 @@
 #include "core/settings.h"
 #include "decimalplace/form4.h"
 #include "keypad/form7.h"
+#include "platform/framing.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
@@ -348,7 +349,7 @@ private Q_SLOTS:
         const QRect s = QGuiApplication::primaryScreen()->geometry();
         QWidget w;
         w.setFixedSize(s.width() + extraWidth, s.height() + extraHeight);
-        screen::centre(&w);
+        framing::centreFrame(&w);
         const QRect r = w.frameGeometry();
         const int left = extraWidth > 0 ? s.left() : s.left() + (s.width() - r.width()) / 2;
         const int top = extraHeight > 0 ? s.top() : s.top() + (s.height() - r.height()) / 2;
