@@ -367,7 +367,7 @@ void Form1::onLoad()
     m_placed = true;
 
     // 4
-    const auto opt = numtext::toInt16(settings::read(keys::Opt));
+    const auto opt = settings::value(keys::Opt);
     if (opt.value_or(0) == 1)
         Option1->setChecked(true);
     else
@@ -378,7 +378,7 @@ void Form1::onLoad()
     showUnit(unit);
 
     // 8: amount memory
-    const auto memory = numtext::toInt16(settings::read(keys::Jidokin));
+    const auto memory = settings::value(keys::Jidokin);
     if (memory.value_or(0) == 0) {
         jidokin->setChecked(false);
         Text1->clear();
@@ -502,7 +502,7 @@ void Form1::onCommand1Click()
     const auto amount = numtext::toNumber(Text1->text());
     if (!amount)
         return;
-    const auto rate = numtext::toNumber(settings::read(keys::Ensoba));
+    const auto rate = settings::value(keys::Ensoba);
     std::optional<double> result;
     if (Option1->isChecked())
         result = rules::convert(*amount, rate, rules::Direction::YenToUnit);
@@ -550,7 +550,7 @@ void Form1::applyRounding(rules::Rounding how, bool colourArrow)
         return;
     }
     // A multiplier the program never writes counts as the first place.
-    const auto stored = numtext::toNumber(settings::read(keys::Sshitei));
+    const auto stored = settings::value(keys::Sshitei);
     const double m = stored && rules::placeOf(*stored) ? *stored : 1;
     const auto apply = [&](double x) { return numtext::generalText(rules::roundAt(x, m, how)); };
     // A box set again to its own text would tell a screen reader of a change.
@@ -618,7 +618,7 @@ void Form1::onTanniClick()
 
 void Form1::onJidokinClick()
 {
-    const auto stored = numtext::toInt16(settings::read(keys::Jidokin));
+    const auto stored = settings::value(keys::Jidokin);
     if (stored.value_or(0) != 1) {
         jidokin->setChecked(true);
         Text1->setText(settings::read(keys::Text1));
@@ -650,8 +650,8 @@ QScreen *Form1::homeScreen() const
 {
     if (m_placed)
         return screen::screenOf(this);
-    const auto top = numtext::toNumber(settings::read(keys::Tp));
-    const auto left = numtext::toNumber(settings::read(keys::Lf));
+    const auto top = settings::value(keys::Tp);
+    const auto left = settings::value(keys::Lf);
     return top && left ? screen::screenAt(*left, *top) : nullptr;
 }
 

@@ -93,9 +93,29 @@ QString Snapshot::read(const Key &key) const
     return read(key, fallbackOf(key));
 }
 
+std::optional<double> Snapshot::value(const TypedKey<double> &key) const
+{
+    return numtext::toNumber(read(key));
+}
+
 QString readSingle(const Key &key, float fallback)
 {
     return read(key, numtext::singleText(fallback));
+}
+
+std::optional<double> value(const TypedKey<double> &key)
+{
+    return numtext::toNumber(read(key));
+}
+
+std::optional<std::int16_t> value(const TypedKey<std::int16_t> &key)
+{
+    return numtext::toInt16(read(key));
+}
+
+QString value(const TypedKey<QString> &key)
+{
+    return read(key);
 }
 
 bool save(const Key &key, const QString &value)

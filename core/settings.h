@@ -32,6 +32,11 @@ QString read(const Key &key);
 QString read(const Key &key, const QString &fallback);
 QString readSingle(const Key &key, float fallback); // fallback as single-precision text
 
+// The stored value as its key's type reads it: callers never parse.
+std::optional<double> value(const TypedKey<double> &key);
+std::optional<std::int16_t> value(const TypedKey<std::int16_t> &key);
+QString value(const TypedKey<QString> &key);
+
 // The store as it is at this moment, for a handler that needs several keys
 // together (one look at the disk instead of one per key).
 class Snapshot
@@ -39,6 +44,7 @@ class Snapshot
 public:
     QString read(const Key &key) const;
     QString read(const Key &key, const QString &fallback) const;
+    std::optional<double> value(const TypedKey<double> &key) const;
 
 private:
     friend Snapshot snapshot();

@@ -59,7 +59,7 @@ void Form4::onLoad()
 {
     framing::centreFrame(this);
     // A multiplier the program never writes leaves the dialog at the first place.
-    const auto m = numtext::toNumber(settings::read(keys::Sshitei));
+    const auto m = settings::value(keys::Sshitei);
     if (const auto place = m ? rules::placeOf(*m) : std::nullopt) {
         HScroll1->setValue(*place);
         Text1->setText(QString::number(*place));

@@ -87,7 +87,7 @@ void Form7::onLoad()
     // Against its owner as it stands now; it does not follow it later.
     if (parentWidget())
         framing::placeBeside(this, parentWidget());
-    const auto opt = numtext::toInt16(settings::read(keys::Opt)).value_or(0);
+    const auto opt = settings::value(keys::Opt).value_or(0);
     if (opt == 1)
         setPrompt(texts::yenPrompt);
     else if (opt == 0)

@@ -119,12 +119,13 @@ void Form2::setHomeScreen(QScreen *screen)
 void Form2::onLoad()
 {
     framing::centreFrame(this, m_home);
-    const QString stored = settings::read(keys::Ensoba);
+    const settings::Snapshot store = settings::snapshot(); // the text shown and the value set, of one look
+    const QString stored = store.read(keys::Ensoba);
     const QString u = unit();
     if (!stored.isEmpty()) {
         Label3->setText(texts::rateLine(u, stored));
         // A stored text the slider cannot take leaves the box empty.
-        if (const auto rate = numtext::toNumber(stored))
+        if (const auto rate = store.value(keys::Ensoba))
             if (const auto v = numtext::roundInt16(*rate * rules::sliderScale);
                 v && *v >= 0 && *v <= HScroll1->maximum())
                 HScroll1->setValue(*v);
@@ -246,7 +247,7 @@ void Form2::onText1Change()
     // One look at the store per keystroke: the rate and the unit together.
     const settings::Snapshot store = settings::snapshot();
     const QString storedText = store.read(keys::Ensoba);
-    const auto stored = numtext::toNumber(storedText);
+    const auto stored = store.value(keys::Ensoba);
     const QString before = Label5->text();
     if (!storedText.isEmpty() && stored) {
         const QString u = store.read(keys::Tuka);

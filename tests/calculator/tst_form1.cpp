@@ -554,14 +554,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<const Key *>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("Opt abc") << &keys::Opt << "abc";
-        QTest::newRow("Tp 1e99") << &keys::Tp << "1e99";
-        QTest::newRow("Lf abc") << &keys::Lf << "abc";
-        QTest::newRow("Ensoba abc") << &keys::Ensoba << "abc";
-        QTest::newRow("Ensoba 400") << &keys::Ensoba << "400";
-        QTest::newRow("Ensoba negative") << &keys::Ensoba << "-5";
-        QTest::newRow("Jidokin abc") << &keys::Jidokin << "abc";
-        QTest::newRow("Opt 1e99") << &keys::Opt << "1e99";
+        QTest::newRow("Opt abc") << static_cast<const Key *>(&keys::Opt) << "abc";
+        QTest::newRow("Tp 1e99") << static_cast<const Key *>(&keys::Tp) << "1e99";
+        QTest::newRow("Lf abc") << static_cast<const Key *>(&keys::Lf) << "abc";
+        QTest::newRow("Ensoba abc") << static_cast<const Key *>(&keys::Ensoba) << "abc";
+        QTest::newRow("Ensoba 400") << static_cast<const Key *>(&keys::Ensoba) << "400";
+        QTest::newRow("Ensoba negative") << static_cast<const Key *>(&keys::Ensoba) << "-5";
+        QTest::newRow("Jidokin abc") << static_cast<const Key *>(&keys::Jidokin) << "abc";
+        QTest::newRow("Opt 1e99") << static_cast<const Key *>(&keys::Opt) << "1e99";
     }
     void startUpOnOddValues()
     {
