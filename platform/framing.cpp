@@ -1,5 +1,6 @@
 #include "platform/framing.h"
 
+#include "platform/nativeframe.h"
 #include "platform/screen.h"
 
 #include <QEvent>
@@ -139,6 +140,12 @@ void placeBeside(QWidget *window, const QWidget *owner)
         const QRect edge = by ? by->frameGeometry() : first;
         const QRect intended(QPoint(edge.right() + 1, edge.top()), window->frameGeometry().size());
         const QPoint at = screen::keptBeside(intended, edge, on);
+        // Against the owner where it fits there: in the server's pixels where
+        // Qt's would leave a pixel between the two (a border at 1.5x or 2x).
+        if (at == intended.topLeft() && by && nativeframe::applies(window))
+            if (const auto native = nativeframe::of(by))
+                if (nativeframe::moveTo(window, QPoint(native->right() + 1, native->top())))
+                    return;
         screen::move(window, screen::toTwips(at.x()), screen::toTwips(at.y()));
     });
 }

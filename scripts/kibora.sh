@@ -18,7 +18,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # What the program needs to build and run; then what the tests add (a real X
 # server and its tools, a window manager, the Wayland compositors users run, locales, a
 # screen reader with its speech server and bus, GTK's platform theme).
-packages=(cmake g++ make qt6-base-dev qt6-translations-l10n qt6-wayland fonts-ipafont-gothic fonts-noto-cjk)
+packages=(cmake g++ make pkg-config libxcb1-dev qt6-base-dev qt6-translations-l10n qt6-wayland
+          fonts-ipafont-gothic fonts-noto-cjk)
 test_packages=(locales xvfb xauth xdotool xclip x11-utils x11-xkb-utils openbox weston xwayland
                orca speech-dispatcher at-spi2-core dbus-daemon python3-pyatspi qt6-gtk-platformtheme qt6ct
                dosfstools fusefat xxd x11-xserver-utils mutter kwin-wayland kwin-style-breeze)

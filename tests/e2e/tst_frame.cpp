@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +53,49 @@ class TestFrame : public QObject
     {
         return w->frameGeometry().left() == owner->frameGeometry().right() + 1
                && w->frameGeometry().top() == owner->frameGeometry().top();
+    }
+
+    // w's outer frame in the X server's pixels, as xwininfo and xprop tell it.
+    static QRect serverFrame(const QWidget *w)
+    {
+        const auto run = [w](const QString &tool, QStringList args) {
+            QProcess p;
+            p.start(tool, QStringList{QStringLiteral("-id"), QString::number(w->winId())} + args);
+            p.waitForFinished(5000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        const QString info = run(QStringLiteral("xwininfo"), {});
+        const auto field = [&info](const char *name) {
+            const QRegularExpression re(QString::fromLatin1(name) + QStringLiteral(":\\s*(-?\\d+)"));
+            return re.match(info).captured(1).toInt();
+        };
+        int e[4] = {0, 0, 0, 0}; // left, right, top, bottom
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+                .match(run(QStringLiteral("xprop"), {QStringLiteral("_NET_FRAME_EXTENTS")}));
+        for (int i = 0; i < 4 && m.hasMatch(); ++i)
+            e[i] = m.captured(i + 1).toInt();
+        return QRect(field("Absolute upper-left X") - e[0], field("Absolute upper-left Y") - e[2],
+                     field("Width") + e[0] + e[1], field("Height") + e[2] + e[3]);
+    }
+
+    // The same in the server's pixels: no pixel between the two at any scale.
+    static bool againstTheRightOnTheServer(const QWidget *owner, const QWidget *w)
+    {
+        const QRect o = serverFrame(owner);
+        const QRect r = serverFrame(w);
+        return r.left() == o.right() + 1 && r.top() == o.top();
+    }
+
+    static QString describeOnTheServer(const QWidget *w)
+    {
+        const QRect r = serverFrame(w);
+        return QStringLiteral("%1: server frame %2,%3 %4x%5")
+            .arg(w->windowTitle())
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
     }
 
     // Across the client area, whatever the frame holds.
@@ -113,8 +158,12 @@ private Q_SLOTS:
         main->sujinyu->trigger();
         Form7 *keypad = windows::existing<Form7>();
         QVERIFY(keypad && settled(keypad));
-        QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOf(main, keypad),
-                                  qPrintable(describe(main) + " / " + describe(keypad)), 3000);
+        // (Qt's own pixels can say it only at scale 1: a 1-pixel border is half of one at 2x.)
+        if (keypad->devicePixelRatio() == 1)
+            QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOf(main, keypad),
+                                      qPrintable(describe(main) + " / " + describe(keypad)), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOnTheServer(main, keypad),
+                                  qPrintable(describeOnTheServer(main) + " / " + describeOnTheServer(keypad)), 3000);
         QVERIFY(centredAcrossTheClient(keypad->Label1, keypad));
     }
 
@@ -136,8 +185,11 @@ private Q_SLOTS:
         rate->Check1->setChecked(true);
         Form5 *panel = windows::existing<Form5>();
         QVERIFY(panel && settled(panel));
-        QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOf(rate, panel), qPrintable(describe(rate) + " / " + describe(panel)),
-                                  3000);
+        if (panel->devicePixelRatio() == 1)
+            QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOf(rate, panel),
+                                      qPrintable(describe(rate) + " / " + describe(panel)), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOnTheServer(rate, panel),
+                                  qPrintable(describeOnTheServer(rate) + " / " + describeOnTheServer(panel)), 3000);
     }
 
     void decimalPlaceDialogCentred()
