@@ -137,6 +137,10 @@ void placeBeside(QWidget *window, const QWidget *owner)
     const QRect first = owner->frameGeometry();
     const QPointer<QScreen> on = screen::screenOf(owner);
     place(window, [window, by, first, on] {
+        // Weston places such a window itself, and weston 14 crashes when one
+        // is moved once shown: its first place, asked before the show, stands.
+        if (window->isVisible() && (window->windowFlags() & Qt::Tool) == Qt::Tool && nativeframe::managerIsWeston())
+            return;
         const QRect edge = by ? by->frameGeometry() : first;
         const QRect intended(QPoint(edge.right() + 1, edge.top()), window->frameGeometry().size());
         const QPoint at = screen::keptBeside(intended, edge, on);

@@ -22,15 +22,39 @@ xcb_connection_t *connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t frameExtentsAtom(xcb_connection_t *c)
+xcb_atom_t atomNamed(xcb_connection_t *c, const char *name)
 {
-    static const char name[] = "_NET_FRAME_EXTENTS";
     Reply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr), &std::free);
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, quint16(qstrlen(name)), name), nullptr), &std::free);
     return atom ? xcb_atom_t(atom->atom) : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 } // namespace
+
+bool managerIsWeston()
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t check = atomNamed(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t name = atomNamed(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atomNamed(c, "UTF8_STRING");
+    if (check == XCB_ATOM_NONE || name == XCB_ATOM_NONE)
+        return false;
+    Reply<xcb_get_property_reply_t> wm(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr), &std::free);
+    if (!wm || xcb_get_property_value_length(wm.get()) != 4)
+        return false;
+    const xcb_window_t manager = *static_cast<const xcb_window_t *>(xcb_get_property_value(wm.get()));
+    Reply<xcb_get_property_reply_t> named(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, manager, name, utf8, 0, 64), nullptr), &std::free);
+    if (!named)
+        return false;
+    const QByteArray text(static_cast<const char *>(xcb_get_property_value(named.get())),
+                          xcb_get_property_value_length(named.get()));
+    return text.startsWith("Weston");
+}
 
 bool applies(const QWidget *w)
 {
@@ -53,7 +77,7 @@ std::optional<QRect> of(const QWidget *w)
         return std::nullopt;
     // Left, right, top, bottom; none without a window manager.
     quint32 extents[4] = {0, 0, 0, 0};
-    if (const xcb_atom_t atom = frameExtentsAtom(c); atom != XCB_ATOM_NONE) {
+    if (const xcb_atom_t atom = atomNamed(c, "_NET_FRAME_EXTENTS"); atom != XCB_ATOM_NONE) {
         Reply<xcb_get_property_reply_t> property(
             xcb_get_property_reply(c, xcb_get_property(c, 0, id, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr), &std::free);
         if (property && property->format == 32 && xcb_get_property_value_length(property.get()) == 16) {
@@ -93,6 +117,10 @@ std::optional<QRect> of(const QWidget *)
     return std::nullopt;
 }
 bool moveTo(QWidget *, QPoint)
+{
+    return false;
+}
+bool managerIsWeston()
 {
     return false;
 }

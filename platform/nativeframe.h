@@ -20,5 +20,8 @@ bool applies(const QWidget *w);
 std::optional<QRect> of(const QWidget *w);
 // Asks for the outer frame's top-left corner at at, in the server's pixels.
 bool moveTo(QWidget *w, QPoint at);
+// Whether the window manager is weston's: it places a tool window with an
+// owner itself, and weston 14 crashes when one is moved once shown.
+bool managerIsWeston();
 
 } // namespace nativeframe

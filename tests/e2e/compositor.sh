@@ -68,14 +68,12 @@ logged_display() { display=$(grep -oE "$1 :[0-9]+" "$log" | head -n1 | grep -oE 
 answers() { DISPLAY=$1 XAUTHORITY=${2:-} xdpyinfo >/dev/null 2>&1; }
 
 auth=
-version=
 case $name in
 weston)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/outer" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   wait_for 10 test -s "$work/outer" || fail "the X server for weston did not start: $(tail -n 3 "$work/xvfb.log")"
   keys=:$(cat "$work/outer")
-  version=$(weston --version 2>&1 | grep -oE '[0-9]+' | head -n1)
   DISPLAY=$keys weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --idle-time=0 \
     --socket=kibora-weston --xwayland >"$log" 2>&1 &
   pids+=($!)
@@ -105,5 +103,4 @@ esac
 wait_for 20 answers "$display" "$auth" || fail "the XWayland of $name does not answer on $display"
 echo "$name: XWayland on $display, keys through $keys"
 
-DISPLAY=$display XAUTHORITY=$auth KIBORA_KEYS_DISPLAY=$keys KIBORA_COMPOSITOR=$name \
-  KIBORA_COMPOSITOR_VERSION=$version QT_QPA_PLATFORM=xcb "$@"
+DISPLAY=$display XAUTHORITY=$auth KIBORA_KEYS_DISPLAY=$keys KIBORA_COMPOSITOR=$name QT_QPA_PLATFORM=xcb "$@"

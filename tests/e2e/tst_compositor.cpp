@@ -9,8 +9,10 @@
 #include "decimalplace/form4.h"
 #include "keypad/form7.h"
 #include "rate/form2.h"
+#include "rate/form5.h"
 #include "support/fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -103,10 +105,6 @@ private Q_SLOTS:
     // on the screen and not over the window it serves.
     void keypadBesideOrClearOfTheMainWindow()
     {
-        if (qEnvironmentVariable("KIBORA_COMPOSITOR") == QStringLiteral("weston")
-            && qEnvironmentVariableIntValue("KIBORA_COMPOSITOR_VERSION") >= 14)
-            QSKIP("weston 14 itself crashes when a tool window with an owner is moved, as a plain Qt tool window "
-                  "moved after its show makes it do");
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Form1 *main = Fixture::startPastTheRateWindow();
         QVERIFY(settled(main));
@@ -123,6 +121,25 @@ private Q_SLOTS:
                                                                             .arg(keypad->Label1->x())
                                                                             .arg(keypad->Label1->width())
                                                                             .arg(keypad->width())));
+    }
+
+    // The same for the panel beside the rate window (weston 14 crashed when
+    // either was moved once shown).
+    void panelBesideOrClearOfTheRateWindow()
+    {
+        settings::save(keys::Ensoba, QStringLiteral("110"));
+        Fixture::start();
+        Form2 *rate = windows::get<Form2>();
+        QVERIFY(settled(rate));
+        rate->Check1->setChecked(true);
+        Form5 *panel = windows::existing<Form5>();
+        QVERIFY(settled(panel));
+        QTest::qWait(300);
+        const QRect p = panel->frameGeometry();
+        const QRect r = rate->frameGeometry();
+        const QString where = describe(rate) + QStringLiteral(" / ") + describe(panel);
+        QVERIFY2(screenArea().contains(p), qPrintable(where));
+        QVERIFY2((p.left() == r.right() + 1 && p.top() == r.top()) || !p.intersects(r), qPrintable(where));
     }
 
     void decimalPlaceDialogOnTheScreen()
