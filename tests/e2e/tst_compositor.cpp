@@ -46,7 +46,8 @@ class TestCompositor : public QObject
             return false;
         // Weston's window manager tells Qt of no frame round a top-level
         // window: waited for, not required.
-        QTest::qWaitFor([w] { return !w->windowHandle()->frameMargins().isNull(); }, 2000);
+        [[maybe_unused]] const bool framed =
+            QTest::qWaitFor([w] { return !w->windowHandle()->frameMargins().isNull(); }, 2000);
         return true;
     }
 
