@@ -271,6 +271,25 @@ private Q_SLOTS:
         p.setColor(QPalette::Button, button);
         p.setColor(QPalette::ButtonText, text);
         QApplication::setPalette(p);
+        arrowReadsOn(window);
+        QApplication::setPalette(before);
+    }
+
+    // The same on the palette the desktop's own theme gives (GTK's Adwaita:dark
+    // through Qt's GTK platform theme, a qt6ct colour scheme), with no palette
+    // set here; KIBORA_EXPECT_DARK says the run's theme is a dark one.
+    void arrowReadsOnTheDesktopsPalette()
+    {
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        if (qEnvironmentVariableIsSet("KIBORA_EXPECT_DARK"))
+            QVERIFY2(window.lightness() < 100,
+                     qPrintable(QStringLiteral("the theme gave no dark palette: %1").arg(window.name())));
+        arrowReadsOn(window);
+    }
+
+private:
+    static void arrowReadsOn(const QColor &window)
+    {
         Form1 *w = converted(QStringLiteral("10"), QStringLiteral("1"));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -281,7 +300,6 @@ private Q_SLOTS:
         w->Command1->click();
         w->Command3->click();
         const Painted round = painted(w->Label5, window);
-        QApplication::setPalette(before);
         QVERIFY2(cut.contrast >= 4.5, qPrintable(QString::number(cut.contrast)));
         QVERIFY2(round.contrast >= 4.5, qPrintable(QString::number(round.contrast)));
         QCOMPARE(cut.strongest.hue(), 0);
@@ -291,6 +309,7 @@ private Q_SLOTS:
         QVERIFY(differing(shown, round.mask) >= 12);
     }
 
+private Q_SLOTS:
     void arrowColourAfterConversion()
     {
         Form1 *w = converted(QStringLiteral("10"), QStringLiteral("1"));
