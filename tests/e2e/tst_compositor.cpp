@@ -70,22 +70,6 @@ class TestCompositor : public QObject
 
     static QRect screenArea() { return QGuiApplication::primaryScreen()->geometry(); }
 
-    static QString describe(const QWidget *w)
-    {
-        const QRect r = w->frameGeometry();
-        return QStringLiteral("%1: frame %2,%3 %4x%5")
-            .arg(w->windowTitle())
-            .arg(r.x())
-            .arg(r.y())
-            .arg(r.width())
-            .arg(r.height());
-    }
-
-    static bool centredOnTheClient(const QLabel *label, const QWidget *window)
-    {
-        return qAbs(2 * label->x() + label->width() - window->width()) <= 1;
-    }
-
 private Q_SLOTS:
     void init() { f.init(); }
     void cleanup() { f.cleanup(); }
@@ -95,7 +79,7 @@ private Q_SLOTS:
         Fixture::start();
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
-        QVERIFY2(screenArea().contains(rate->frameGeometry()), qPrintable(describe(rate)));
+        QVERIFY2(screenArea().contains(rate->frameGeometry()), qPrintable(describeFrame(rate)));
         QVERIFY2(centredOnTheClient(rate->Label5, rate), qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3")
                                                                         .arg(rate->Label5->x())
                                                                         .arg(rate->Label5->width())
@@ -115,7 +99,7 @@ private Q_SLOTS:
         QTest::qWait(300); // a compositor's own placement, if it makes one, comes now
         const QRect k = keypad->frameGeometry();
         const QRect m = main->frameGeometry();
-        const QString where = describe(main) + QStringLiteral(" / ") + describe(keypad);
+        const QString where = describeFrame(main) + QStringLiteral(" / ") + describeFrame(keypad);
         QVERIFY2(screenArea().contains(k), qPrintable(where));
         QVERIFY2((k.left() == m.right() + 1 && k.top() == m.top()) || !k.intersects(m), qPrintable(where));
         QVERIFY2(centredOnTheClient(keypad->Label1, keypad), qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3")
@@ -138,7 +122,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         const QRect p = panel->frameGeometry();
         const QRect r = rate->frameGeometry();
-        const QString where = describe(rate) + QStringLiteral(" / ") + describe(panel);
+        const QString where = describeFrame(rate) + QStringLiteral(" / ") + describeFrame(panel);
         QVERIFY2(screenArea().contains(p), qPrintable(where));
         QVERIFY2((p.left() == r.right() + 1 && p.top() == r.top()) || !p.intersects(r), qPrintable(where));
     }
@@ -151,7 +135,7 @@ private Q_SLOTS:
         main->shitei->trigger();
         Form4 *dialog = windows::existing<Form4>();
         QVERIFY(settled(dialog));
-        QVERIFY2(screenArea().contains(dialog->frameGeometry()), qPrintable(describe(dialog)));
+        QVERIFY2(screenArea().contains(dialog->frameGeometry()), qPrintable(describeFrame(dialog)));
     }
 
     // The keys a user types: the rate window closed by Esc, then the decimal-place

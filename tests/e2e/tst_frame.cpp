@@ -98,12 +98,6 @@ class TestFrame : public QObject
             .arg(r.height());
     }
 
-    // Across the client area, whatever the frame holds.
-    static bool centredAcrossTheClient(const QWidget *label, const QWidget *window)
-    {
-        return qAbs(2 * label->x() + label->width() - window->width()) <= 1;
-    }
-
     static QString describe(const QWidget *w)
     {
         const QRect r = w->frameGeometry();
@@ -164,7 +158,7 @@ private Q_SLOTS:
                                       qPrintable(describe(main) + " / " + describe(keypad)), 3000);
         QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOnTheServer(main, keypad),
                                   qPrintable(describeOnTheServer(main) + " / " + describeOnTheServer(keypad)), 3000);
-        QVERIFY(centredAcrossTheClient(keypad->Label1, keypad));
+        QVERIFY(centredOnTheClient(keypad->Label1, keypad));
     }
 
     void promptOfTheSetFormCentred()
@@ -172,7 +166,7 @@ private Q_SLOTS:
         Fixture::start();
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
-        QVERIFY(centredAcrossTheClient(rate->Label5, rate));
+        QVERIFY(centredOnTheClient(rate->Label5, rate));
     }
 
     void panelAgainstTheRateWindow()

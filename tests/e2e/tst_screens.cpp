@@ -43,17 +43,6 @@ class TestScreens : public QObject
         return qAbs(d.x()) <= 1 && qAbs(d.y()) <= 1;
     }
 
-    static QString describe(const QWidget *w)
-    {
-        const QRect r = w->frameGeometry();
-        return QStringLiteral("%1: frame %2,%3 %4x%5")
-            .arg(w->windowTitle())
-            .arg(r.x())
-            .arg(r.y())
-            .arg(r.width())
-            .arg(r.height());
-    }
-
     // The main window's stored place, in pixels on the desktop.
     static void storeMainAt(int x, int y)
     {
@@ -83,21 +72,21 @@ private Q_SLOTS:
         Fixture::start();
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
-        QTRY_VERIFY2_WITH_TIMEOUT(centredOn(rate, monitor(stored)), qPrintable(describe(rate)), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(centredOn(rate, monitor(stored)), qPrintable(describeFrame(rate)), 3000);
         rate->Command2->click();
         Form1 *main = windows::get<Form1>();
         QVERIFY(settled(main));
-        QVERIFY2(m.contains(main->frameGeometry().topLeft()), qPrintable(describe(main)));
+        QVERIFY2(m.contains(main->frameGeometry().topLeft()), qPrintable(describeFrame(main)));
         main->sobahen->trigger();
         rate = windows::get<Form2>();
         QVERIFY(settled(rate));
-        QTRY_VERIFY2_WITH_TIMEOUT(centredOn(rate, monitor(stored)), qPrintable(describe(rate)), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(centredOn(rate, monitor(stored)), qPrintable(describeFrame(rate)), 3000);
         rate->Command2->click();
         QVERIFY(settled(main));
         main->shitei->trigger();
         Form4 *d = windows::existing<Form4>();
         QVERIFY(d && settled(d));
-        QTRY_VERIFY2_WITH_TIMEOUT(centredOn(d, monitor(stored)), qPrintable(describe(d)), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(centredOn(d, monitor(stored)), qPrintable(describeFrame(d)), 3000);
         d->Command2->click();
     }
 
@@ -123,21 +112,21 @@ private Q_SLOTS:
         Form1 *main = Fixture::startPastTheRateWindow();
         QVERIFY(main && settled(main));
         if (atTheRightEdge)
-            QVERIFY2(main->frameGeometry().right() + 150 > m.right(), qPrintable(describe(main)));
+            QVERIFY2(main->frameGeometry().right() + 150 > m.right(), qPrintable(describeFrame(main)));
         main->sujinyu->trigger();
         Form7 *keypad = windows::existing<Form7>();
         QVERIFY(keypad && settled(keypad));
         const QRect area = monitor(stored)->availableGeometry();
         QTRY_VERIFY2_WITH_TIMEOUT(area.contains(keypad->frameGeometry()),
-                                  qPrintable(describe(main) + " / " + describe(keypad)), 3000);
+                                  qPrintable(describeFrame(main) + " / " + describeFrame(keypad)), 3000);
         const QRect k = keypad->frameGeometry();
         const QRect w = main->frameGeometry();
         if (atTheRightEdge)
             QVERIFY2(k.right() + 1 == w.left() && k.top() == w.top(),
-                     qPrintable(describe(main) + " / " + describe(keypad)));
+                     qPrintable(describeFrame(main) + " / " + describeFrame(keypad)));
         else
             QVERIFY2(k.left() == w.right() + 1 && k.top() == w.top(),
-                     qPrintable(describe(main) + " / " + describe(keypad)));
+                     qPrintable(describeFrame(main) + " / " + describeFrame(keypad)));
     }
 
     // 1024x768 at 2x: the keypad beside the centred main window and the panel
@@ -155,7 +144,7 @@ private Q_SLOTS:
         Form7 *keypad = windows::existing<Form7>();
         QVERIFY(keypad && settled(keypad));
         QTRY_VERIFY2_WITH_TIMEOUT(area.contains(keypad->frameGeometry()),
-                                  qPrintable(describe(main) + " / " + describe(keypad)), 3000);
+                                  qPrintable(describeFrame(main) + " / " + describeFrame(keypad)), 3000);
         keypad->close();
         main->sobahen->trigger();
         Form2 *rate = windows::get<Form2>();
@@ -164,7 +153,7 @@ private Q_SLOTS:
         QWidget *panel = windows::existing<Form5>();
         QVERIFY(panel && settled(panel));
         QTRY_VERIFY2_WITH_TIMEOUT(area.contains(panel->frameGeometry()),
-                                  qPrintable(describe(rate) + " / " + describe(panel)), 3000);
+                                  qPrintable(describeFrame(rate) + " / " + describeFrame(panel)), 3000);
     }
 };
 

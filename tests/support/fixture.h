@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QRect>
+#include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -44,6 +46,24 @@ public:
     [[nodiscard]] static bool key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     [[nodiscard]] static bool type(const QString &text);
 };
+
+// A window's title and outer frame, for a failing placement check to show.
+inline QString describeFrame(const QWidget *w)
+{
+    const QRect r = w->frameGeometry();
+    return QStringLiteral("%1: frame %2,%3 %4x%5")
+        .arg(w->windowTitle())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+
+// A label centred across its window's client area, whatever the frame holds.
+inline bool centredOnTheClient(const QWidget *label, const QWidget *window)
+{
+    return qAbs(2 * label->x() + label->width() - window->width()) <= 1;
+}
 
 // The colour a label's text is drawn in.
 inline QColor foreground(const QWidget *w)
