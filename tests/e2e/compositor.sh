@@ -24,7 +24,7 @@ fail() {
 case ${KIBORA_COMPOSITOR_STAGE:-} in
 '')
   case $name in
-  weston) need=(weston Xwayland Xvfb) packages="weston, xwayland, xvfb" ;;
+  weston) need=(weston weston-debug Xwayland Xvfb) packages="weston, xwayland, xvfb" ;;
   mutter) need=(mutter Xwayland) packages="mutter, xwayland" ;;
   kwin) need=(kwin_wayland Xwayland) packages="kwin-wayland, xwayland" ;;
   *) fail "no compositor called $name (weston, mutter or kwin)" ;;
@@ -74,8 +74,9 @@ weston)
   pids+=($!)
   wait_for 10 test -s "$work/outer" || fail "the X server for weston did not start: $(tail -n 3 "$work/xvfb.log")"
   keys=:$(cat "$work/outer")
+  # --debug: the tests ask its scene graph where it put each window.
   DISPLAY=$keys weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --idle-time=0 \
-    --socket=kibora-weston --xwayland >"$log" 2>&1 &
+    --socket=kibora-weston --xwayland --debug >"$log" 2>&1 &
   pids+=($!)
   wait_for 20 logged_display 'xserver listening on display' || fail "weston started no XWayland"
   # Keys typed on the outer server reach weston where its pointer is.
@@ -103,4 +104,4 @@ esac
 wait_for 20 answers "$display" "$auth" || fail "the XWayland of $name does not answer on $display"
 echo "$name: XWayland on $display, keys through $keys"
 
-DISPLAY=$display XAUTHORITY=$auth KIBORA_KEYS_DISPLAY=$keys KIBORA_COMPOSITOR=$name QT_QPA_PLATFORM=xcb "$@"
+DISPLAY=$display XAUTHORITY=$auth KIBORA_KEYS_DISPLAY=$keys KIBORA_COMPOSITOR=$name KIBORA_WESTON_SOCKET=kibora-weston QT_QPA_PLATFORM=xcb "$@"

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -70,6 +71,68 @@ class TestCompositor : public QObject
 
     static QRect screenArea() { return QGuiApplication::primaryScreen()->geometry(); }
 
+    static bool underWeston() { return qEnvironmentVariable("KIBORA_COMPOSITOR") == QLatin1String("weston"); }
+
+    // Weston's own scene graph (compositor.sh starts it with its debug protocol).
+    static QString westonSceneGraph()
+    {
+        QProcess debug;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), qEnvironmentVariable("KIBORA_WESTON_SOCKET"));
+        debug.setProcessEnvironment(env);
+        debug.start(QStringLiteral("weston-debug"), {QStringLiteral("scene-graph")});
+        if (!debug.waitForFinished(5000))
+            debug.kill();
+        return QString::fromUtf8(debug.readAllStandardOutput());
+    }
+
+    // Where the user sees the window. Weston places a window with an owner
+    // itself and tells neither X nor Qt where (Qt keeps the position asked
+    // before the show, and a frame of its guessing round it): there its scene
+    // graph is asked for the view whose opaque part, the client area with the
+    // line weston draws round it, fits the window. Elsewhere the frame as the
+    // window system reports it.
+    static QRect seen(const QWidget *w, QString *where)
+    {
+        if (!underWeston()) {
+            *where += describeFrame(w) + QStringLiteral("; ");
+            return w->frameGeometry();
+        }
+        const QString graph = westonSceneGraph();
+        static const QRegularExpression opaque(
+            QStringLiteral("\\[opaque: \\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)\\]"));
+        for (auto m = opaque.globalMatch(graph); m.hasNext();) {
+            const QRegularExpressionMatch o = m.next();
+            const QRect shown(QPoint(o.captured(1).toInt(), o.captured(2).toInt()),
+                              QPoint(o.captured(3).toInt() - 1, o.captured(4).toInt() - 1));
+            const int line = (shown.width() - w->width()) / 2;
+            if (line >= 0 && line <= 1 && shown.size() == w->size() + QSize(2 * line, 2 * line)) {
+                *where += QStringLiteral("%1: %2,%3 %4x%5 in weston; ")
+                              .arg(w->windowTitle())
+                              .arg(shown.x())
+                              .arg(shown.y())
+                              .arg(shown.width())
+                              .arg(shown.height());
+                return shown;
+            }
+        }
+        qInfo().noquote() << graph;
+        *where += QStringLiteral("%1 (%2x%3) not in weston's scene graph; ")
+                      .arg(w->windowTitle())
+                      .arg(w->width())
+                      .arg(w->height());
+        return {};
+    }
+
+    // On the screen, and beside its owner or clear of it.
+    static bool besideOrClear(const QWidget *tool, const QWidget *owner, QString *where)
+    {
+        const QRect t = seen(tool, where);
+        const QRect o = seen(owner, where);
+        return !t.isNull() && !o.isNull() && screenArea().contains(t)
+               && ((t.left() == o.right() + 1 && t.top() == o.top()) || !t.intersects(o));
+    }
+
 private Q_SLOTS:
     void init() { f.init(); }
     void cleanup() { f.cleanup(); }
@@ -97,11 +160,8 @@ private Q_SLOTS:
         Form7 *keypad = windows::existing<Form7>();
         QVERIFY(settled(keypad));
         QTest::qWait(300); // a compositor's own placement, if it makes one, comes now
-        const QRect k = keypad->frameGeometry();
-        const QRect m = main->frameGeometry();
-        const QString where = describeFrame(main) + QStringLiteral(" / ") + describeFrame(keypad);
-        QVERIFY2(screenArea().contains(k), qPrintable(where));
-        QVERIFY2((k.left() == m.right() + 1 && k.top() == m.top()) || !k.intersects(m), qPrintable(where));
+        QString where;
+        QVERIFY2(besideOrClear(keypad, main, &where), qPrintable(where));
         QVERIFY2(centredOnTheClient(keypad->Label1, keypad), qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3")
                                                                             .arg(keypad->Label1->x())
                                                                             .arg(keypad->Label1->width())
@@ -120,11 +180,8 @@ private Q_SLOTS:
         Form5 *panel = windows::existing<Form5>();
         QVERIFY(settled(panel));
         QTest::qWait(300);
-        const QRect p = panel->frameGeometry();
-        const QRect r = rate->frameGeometry();
-        const QString where = describeFrame(rate) + QStringLiteral(" / ") + describeFrame(panel);
-        QVERIFY2(screenArea().contains(p), qPrintable(where));
-        QVERIFY2((p.left() == r.right() + 1 && p.top() == r.top()) || !p.intersects(r), qPrintable(where));
+        QString where;
+        QVERIFY2(besideOrClear(panel, rate, &where), qPrintable(where));
     }
 
     void decimalPlaceDialogOnTheScreen()
@@ -135,7 +192,8 @@ private Q_SLOTS:
         main->shitei->trigger();
         Form4 *dialog = windows::existing<Form4>();
         QVERIFY(settled(dialog));
-        QVERIFY2(screenArea().contains(dialog->frameGeometry()), qPrintable(describeFrame(dialog)));
+        QString where;
+        QVERIFY2(screenArea().contains(seen(dialog, &where)), qPrintable(where));
     }
 
     // The keys a user types: the rate window closed by Esc, then the decimal-place

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -895,6 +897,12 @@ private Q_SLOTS:
         const QByteArray where = settings::store::filePath();
         qputenv("XDG_CONFIG_HOME", oldXdg);
         qputenv("HOME", oldHome);
+        // The temporary folder cannot remove a name Qt cannot spell.
+        const auto removeHome = qScopeGuard([&home] {
+            ::nftw(
+                home.constData(), [](const char *p, const struct stat *, int, FTW *) { return ::remove(p); }, 8,
+                FTW_DEPTH | FTW_PHYS);
+        });
         QVERIFY(saved);
         QCOMPARE(read, QStringLiteral("ユーロ"));
         QCOMPARE(where, home + "/.config/Kibora/Kibora.conf");
