@@ -2,6 +2,7 @@
 #include "calculator/form1.h"
 #include "core/settings.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QLineEdit>
@@ -23,13 +24,13 @@ private Q_SLOTS:
         settings::save(keys::Sshitei, QStringLiteral("100"));
         Form1 *w = Fixture::startPastTheRateWindow();
         QBENCHMARK {
-            w->Text1->setText(QStringLiteral("10000"));
-            w->Command1->click();
-            w->Command2->click();
-            w->Command1->click();
-            w->Command3->click();
+            ui::Text1(w)->setText(QStringLiteral("10000"));
+            ui::Command1(w)->click();
+            ui::Command2(w)->click();
+            ui::Command1(w)->click();
+            ui::Command3(w)->click();
         }
-        QCOMPARE(w->Text2->text(), QStringLiteral("90.45"));
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("90.45"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/storefile.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QAction>
@@ -72,26 +73,26 @@ private Q_SLOTS:
         QVERIFY(w);
         std::function<void()> run;
         if (action == "rate keystroke" || action == "slot recall") {
-            w->sobahen->trigger();
+            ui::sobahen(w)->trigger();
             Form2 *r = Fixture::withKeyboard(windows::get<Form2>());
             QVERIFY(r);
-            r->Text1->setFocus();
-            r->Text1->end(false);
+            ui::Text1(r)->setFocus();
+            ui::Text1(r)->end(false);
             if (action == "rate keystroke") {
                 run = [digit = 0]() mutable {
                     QVERIFY(Fixture::key(Qt::Key_Backspace));
                     QVERIFY(Fixture::type(QString::number(digit++ % 10)));
                 };
             } else {
-                run = [r, slot = 0]() mutable { r->Command4[slot++ % 2]->click(); };
+                run = [r, slot = 0]() mutable { ui::Command4(r, slot++ % 2)->click(); };
             }
         } else if (action == "opening the rate window") {
             run = [w] {
-                w->sobahen->trigger();
+                ui::sobahen(w)->trigger();
                 windows::get<Form2>()->close();
             };
         } else {
-            run = [w] { w->jidokin->trigger(); };
+            run = [w] { ui::jidokin(w)->trigger(); };
         }
         const double ms = medianMs(run);
         qInfo("%s: %.2f ms", qPrintable(action), ms);

@@ -144,6 +144,36 @@ Form1::Form1() : Form<QMainWindow>(nullptr, frames::fixedWindowWithMinimize)
 
     setFixedSize(centralWidget()->width(), centralWidget()->height() + menuBar()->sizeHint().height());
     screen::move(this, 4155, 3405);
+    KIBORA_NAMED(Text1);
+    KIBORA_NAMED(Text2);
+    KIBORA_NAMED(Label1);
+    KIBORA_NAMED(Label2);
+    KIBORA_NAMED(Label3);
+    KIBORA_NAMED(Label4);
+    KIBORA_NAMED(Label5);
+    KIBORA_NAMED(Label6);
+    KIBORA_NAMED(Label7);
+    KIBORA_NAMED(Command1);
+    KIBORA_NAMED(Command2);
+    KIBORA_NAMED(Command3);
+    KIBORA_NAMED(Frame1);
+    KIBORA_NAMED(Option1);
+    KIBORA_NAMED(Option2);
+    KIBORA_NAMED(Timer1);
+    KIBORA_NAMED(sosa);
+    KIBORA_NAMED(henkan);
+    KIBORA_NAMED(sujinyu);
+    KIBORA_NAMED(shanyu);
+    KIBORA_NAMED(shosu);
+    KIBORA_NAMED(end);
+    KIBORA_NAMED(settei);
+    KIBORA_NAMED(sobahen);
+    KIBORA_NAMED(tanni);
+    KIBORA_NAMED(jidokin);
+    KIBORA_NAMED(shitei);
+    KIBORA_NAMED(helps);
+    KIBORA_NAMED(help);
+    KIBORA_NAMED(version);
     m_built = true;
 }
 

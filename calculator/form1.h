@@ -49,6 +49,16 @@ public:
     void onTimer1Timer();
     void onFormMouseDown(Qt::MouseButton button);
 
+protected:
+    void onUnload() override;
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    // The controls, by the names tests find them by (their objectName).
     QLineEdit *Text1;
     QLineEdit *Text2;
     QLabel *Label1;
@@ -81,15 +91,6 @@ public:
     QAction *help;
     QAction *version;
 
-protected:
-    void onUnload() override;
-    void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-
-private:
     // The constructor's steps.
     void createControls();
     void createMenus();

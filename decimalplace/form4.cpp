@@ -53,6 +53,13 @@ Form4::Form4(QWidget *owner) : Form<QDialog>(owner, frames::modalDialog)
     connect(Command2, &QPushButton::clicked, this, &Form4::onCommand2Click);
     // Accepted or rejected, the dialog is done with, as when closed.
     connect(this, &QDialog::finished, this, &Form4::leave);
+
+    KIBORA_NAMED(HScroll1);
+    KIBORA_NAMED(Label1);
+    KIBORA_NAMED(Text1);
+    KIBORA_NAMED(Label2);
+    KIBORA_NAMED(Command1);
+    KIBORA_NAMED(Command2);
 }
 
 void Form4::onLoad()

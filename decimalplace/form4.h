@@ -24,6 +24,8 @@ public:
     void onCommand1Click(); // OK
     void onCommand2Click(); // Cancel
 
+private:
+    // The controls, by the names tests find them by (their objectName).
     QScrollBar *HScroll1;
     QLabel *Label1;
     QLineEdit *Text1;

@@ -80,6 +80,15 @@ Form7::Form7(QWidget *owner) : Form<QWidget>(owner, frames::toolWindow)
     connect(Command2, &QPushButton::clicked, this, &Form7::onCommand2Click);
     connect(Command6, &QPushButton::clicked, this, &Form7::onCommand6Click);
     connect(Command7, &QPushButton::clicked, this, &Form7::onCommand7Click);
+
+    KIBORA_NAMED_ROW(Command1);
+    KIBORA_NAMED(Label1);
+    KIBORA_NAMED(Command5);
+    KIBORA_NAMED(Command3);
+    KIBORA_NAMED(Command4);
+    KIBORA_NAMED(Command2);
+    KIBORA_NAMED(Command6);
+    KIBORA_NAMED(Command7);
 }
 
 void Form7::onLoad()

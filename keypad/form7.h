@@ -28,15 +28,6 @@ public:
     void onCommand6Click();          // cut
     void onCommand7Click();          // round
 
-    QLabel *Label1;
-    QPushButton *Command1[10];
-    QPushButton *Command5;
-    QPushButton *Command3;
-    QPushButton *Command4;
-    QPushButton *Command2;
-    QPushButton *Command6;
-    QPushButton *Command7;
-
 Q_SIGNALS:
     // What the keys ask of the amount they type into.
     void typed(const QString &text); // a digit, or "."
@@ -51,6 +42,16 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The controls, by the names tests find them by (their objectName).
+    QLabel *Label1;
+    QPushButton *Command1[10];
+    QPushButton *Command5;
+    QPushButton *Command3;
+    QPushButton *Command4;
+    QPushButton *Command2;
+    QPushButton *Command6;
+    QPushButton *Command7;
+
     // 変換(&H)'s Alt+H, which this window takes before the main window's menus.
     bool isOwnAccessKey(const QKeyEvent *e) const;
 };

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <iterator>
+
 // Set on each of the program's own windows.
 inline constexpr char kProgramWindow[] = "kiboraProgramWindow";
 
@@ -26,6 +28,13 @@ constexpr Qt::WindowFlags toolWindow =
 constexpr Qt::WindowFlags modalDialog =
     Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 } // namespace frames
+
+// A control's name in the code becomes its objectName, by which tests and the
+// accessibility tree find it; one of a row carries its index ("Command4_2").
+#define KIBORA_NAMED(control) (control)->setObjectName(QStringLiteral(#control))
+#define KIBORA_NAMED_ROW(row)                                                                                          \
+    for (int kiboraIndex = 0; kiboraIndex < int(std::size(row)); ++kiboraIndex)                                        \
+    (row)[kiboraIndex]->setObjectName(QStringLiteral(#row "_%1").arg(kiboraIndex))
 
 // What every window shares: a load step run on creation, an unload step run
 // on each way of closing, and Enter and Esc bound to its default and cancel

@@ -109,6 +109,19 @@ Form2::Form2() : Form<QWidget>(nullptr, frames::fixedWindow)
     connect(Command2, &QPushButton::clicked, this, &Form2::onCommand2Click);
     // toggled, so that a handler unticking the box runs the click as well.
     connect(Check1, &QCheckBox::toggled, this, &Form2::onCheck1Click);
+
+    KIBORA_NAMED_ROW(Command3);
+    KIBORA_NAMED_ROW(Command4);
+    KIBORA_NAMED(Label1);
+    KIBORA_NAMED(Text1);
+    KIBORA_NAMED(Label2);
+    KIBORA_NAMED(HScroll1);
+    KIBORA_NAMED(Label3);
+    KIBORA_NAMED(Label4);
+    KIBORA_NAMED(Label5);
+    KIBORA_NAMED(Check1);
+    KIBORA_NAMED(Command1);
+    KIBORA_NAMED(Command2);
 }
 
 void Form2::setHomeScreen(QScreen *screen)

@@ -43,7 +43,12 @@ Q_SIGNALS:
     // Closed in any way (after the panel): its opener shows again.
     void unloaded();
 
-public:
+protected:
+    void onUnload() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The controls, by the names tests find them by (their objectName).
     QPushButton *Command4[5];
     QLabel *Label1;
     QLineEdit *Text1;
@@ -57,11 +62,6 @@ public:
     QPushButton *Command1;
     QPushButton *Command2;
 
-protected:
-    void onUnload() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     // The box's text becomes text as an edit of its own would make it.
     void rewriteBox(const QString &text, bool quiet = false);
     // A refused text is gone, and so is the way back to it.

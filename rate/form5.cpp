@@ -34,6 +34,11 @@ Form5::Form5() : Form<QWidget>(windows::get<Form2>(), frames::toolWindow)
     Text1->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, &Form5::onCommand1Click);
     connect(Command2, &QPushButton::clicked, this, &Form5::onCommand2Click);
+
+    KIBORA_NAMED(Text1);
+    KIBORA_NAMED(Label1);
+    KIBORA_NAMED(Command1);
+    KIBORA_NAMED(Command2);
 }
 
 void Form5::onLoad()

@@ -19,15 +19,16 @@ public:
     void onCommand1Click(); // down
     void onCommand2Click(); // up
 
-    QLineEdit *Text1;
-    QLabel *Label1;
-    QPushButton *Command1;
-    QPushButton *Command2;
-
 protected:
     void onUnload() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The controls, by the names tests find them by (their objectName).
+    QLineEdit *Text1;
+    QLabel *Label1;
+    QPushButton *Command1;
+    QPushButton *Command2;
+
     void step(int direction);
 };

@@ -1,6 +1,7 @@
 #include "calculator/form1.h"
 #include "calculator/help.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -44,14 +45,14 @@ private Q_SLOTS:
         QFETCH(bool, resultBox);
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setText(QStringLiteral("12345"));
-        w->Text2->setText(QStringLiteral("67.8"));
-        QLineEdit *box = resultBox ? w->Text2 : w->Text1;
+        ui::Text1(w)->setText(QStringLiteral("12345"));
+        ui::Text2(w)->setText(QStringLiteral("67.8"));
+        QLineEdit *box = resultBox ? ui::Text2(w) : ui::Text1(w);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
         QTRY_COMPARE(box->selectedText(), box->text());
         if (!resultBox) {
-            QTest::keyClicks(w->Text1, QStringLiteral("9"));
-            QCOMPARE(w->Text1->text(), QStringLiteral("9"));
+            QTest::keyClicks(ui::Text1(w), QStringLiteral("9"));
+            QCOMPARE(ui::Text1(w)->text(), QStringLiteral("9"));
         }
     }
 
@@ -59,12 +60,12 @@ private Q_SLOTS:
     {
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setText(QStringLiteral("12345"));
-        w->Text2->setText(QStringLiteral("67.8"));
-        QTest::mouseDClick(w->Text1, Qt::LeftButton);
-        QCOMPARE(w->Text1->text(), QString());
-        QTest::mouseDClick(w->Text2, Qt::LeftButton);
-        QCOMPARE(w->Text2->text(), QStringLiteral("67.8"));
+        ui::Text1(w)->setText(QStringLiteral("12345"));
+        ui::Text2(w)->setText(QStringLiteral("67.8"));
+        QTest::mouseDClick(ui::Text1(w), Qt::LeftButton);
+        QCOMPARE(ui::Text1(w)->text(), QString());
+        QTest::mouseDClick(ui::Text2(w), Qt::LeftButton);
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("67.8"));
     }
 
     void pasteQuestion_data()
@@ -99,18 +100,18 @@ private Q_SLOTS:
         QFETCH(QString, after);
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setText(amount);
+        ui::Text1(w)->setText(amount);
         f.desktop.clipboard = clipboard;
         f.desktop.messageAnswers << answer;
         QWidget *target = w->centralWidget();
         QPoint at(5, w->centralWidget()->height() - 5);
         if (where == QStringLiteral("label")) {
-            w->Label6->setText(QStringLiteral("現在の相場は1ドル=110円です。"));
-            target = w->Label6;
+            ui::Label6(w)->setText(QStringLiteral("現在の相場は1ドル=110円です。"));
+            target = ui::Label6(w);
             at = QPoint(3, 3);
         } else if (where == QStringLiteral("frame")) {
-            target = w->Frame1;
-            at = QPoint(w->Frame1->width() - 3, w->Frame1->height() - 3);
+            target = ui::Frame1(w);
+            at = QPoint(ui::Frame1(w)->width() - 3, ui::Frame1(w)->height() - 3);
         }
         QVERIFY(where != QStringLiteral("surface") || !w->centralWidget()->childAt(at));
         QTest::mousePress(target, Qt::MouseButton(button), {}, at);
@@ -120,18 +121,18 @@ private Q_SLOTS:
             QCOMPARE(f.desktop.messages[0].title, QStringLiteral("確認"));
             QCOMPARE(f.desktop.messages[0].style, 65);
         }
-        QCOMPARE(w->Text1->text(), after);
+        QCOMPARE(ui::Text1(w)->text(), after);
     }
 
     void pastedWordsConvertToNothing()
     {
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->clear();
+        ui::Text1(w)->clear();
         f.desktop.clipboard = QStringLiteral("abc");
         QTest::mousePress(w->centralWidget(), Qt::RightButton, {}, QPoint(5, w->centralWidget()->height() - 5));
-        w->Command1->click();
-        QCOMPARE(w->Text2->text(), QString());
+        ui::Command1(w)->click();
+        QCOMPARE(ui::Text2(w)->text(), QString());
         QCOMPARE(f.desktop.messages.size(), 1); // the question only
     }
 
@@ -139,12 +140,12 @@ private Q_SLOTS:
     {
         Form1 *w = shown();
         QVERIFY(w);
-        QCOMPARE(w->Label7->text(), QString());
-        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(ui::Label7(w)->text(), QString());
+        QVERIFY(ui::Timer1(w)->isActive());
         w->onTimer1Timer();
-        QCOMPARE(w->Label7->text(), QStringLiteral("只今、2026/12/20 9:05:03です。"));
+        QCOMPARE(ui::Label7(w)->text(), QStringLiteral("只今、2026/12/20 9:05:03です。"));
         f.desktop.clock = QDateTime(QDate(2027, 3, 1), QTime(14, 0, 59));
-        QTRY_COMPARE_WITH_TIMEOUT(w->Label7->text(), QStringLiteral("只今、2027/03/01 14:00:59です。"), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::Label7(w)->text(), QStringLiteral("只今、2027/03/01 14:00:59です。"), 2500);
     }
 
     // While the main window is hidden (the rate window up) the clock sleeps;
@@ -154,14 +155,14 @@ private Q_SLOTS:
         Form1 *w = shown();
         QVERIFY(w);
         w->onTimer1Timer();
-        w->sobahen->trigger(); // the rate window up, this one hidden
+        ui::sobahen(w)->trigger(); // the rate window up, this one hidden
         QVERIFY(!w->isVisible());
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!ui::Timer1(w)->isActive());
         f.desktop.clock = QDateTime(QDate(2027, 3, 1), QTime(14, 0, 59));
         windows::get<Form2>()->close(); // shown again
         QVERIFY(w->isVisible());
-        QCOMPARE(w->Label7->text(), QStringLiteral("只今、2027/03/01 14:00:59です。"));
-        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(ui::Label7(w)->text(), QStringLiteral("只今、2027/03/01 14:00:59です。"));
+        QVERIFY(ui::Timer1(w)->isActive());
     }
 
     // Each tick aims one shot at just past the next whole second of the clock.
@@ -181,17 +182,17 @@ private Q_SLOTS:
         QVERIFY(w);
         f.desktop.clock = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 3, msec));
         w->onTimer1Timer();
-        QVERIFY(w->Timer1->isSingleShot());
-        QCOMPARE(w->Timer1->timerType(), Qt::PreciseTimer);
-        QCOMPARE(w->Timer1->interval(), wait);
-        QVERIFY(w->Timer1->remainingTime() <= wait);
+        QVERIFY(ui::Timer1(w)->isSingleShot());
+        QCOMPARE(ui::Timer1(w)->timerType(), Qt::PreciseTimer);
+        QCOMPARE(ui::Timer1(w)->interval(), wait);
+        QVERIFY(ui::Timer1(w)->remainingTime() <= wait);
     }
 
     void helpWithoutAFile()
     {
         Form1 *w = shown();
         QVERIFY(w);
-        QTest::keyClick(w->Text1, Qt::Key_F1);
+        QTest::keyClick(ui::Text1(w), Qt::Key_F1);
         QCOMPARE(f.desktop.messages.size(), 1);
         QCOMPARE(f.desktop.messages[0].text, QStringLiteral("ヘルプファイル kibora.hlp を開けませんでした。"));
         QCOMPARE(f.desktop.messages[0].title, QStringLiteral("エラー"));
@@ -281,7 +282,7 @@ private Q_SLOTS:
         f.desktop.openSucceeds = opens;
         Form1 *w = shown();
         QVERIFY(w);
-        QTest::keyClick(w->Text1, Qt::Key_F1);
+        QTest::keyClick(ui::Text1(w), Qt::Key_F1);
         const QString hlp = QFileInfo(xdg.filePath(QStringLiteral("kibora/kibora.hlp"))).canonicalFilePath();
         const QString guide = QFileInfo(xdg.filePath(QStringLiteral("kibora/help/index.html"))).canonicalFilePath();
         const QStringList tried = !hlpOpens ? QStringList{guide} : opens ? QStringList{hlp} : QStringList{hlp, guide};
@@ -338,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QElapsedTimer t;
         t.start();
-        w->help->trigger();
+        ui::help(w)->trigger();
         QVERIFY(t.elapsed() < 500); // nothing waits for the opener
         qputenv("PATH", path);
         if (message)
@@ -368,7 +369,7 @@ private Q_SLOTS:
         Form1 *w = shown();
         QVERIFY(w);
         QStringList missing;
-        for (QMenu *menu : {w->sosa, w->settei, w->helps}) {
+        for (QMenu *menu : {ui::sosa(w), ui::settei(w), ui::helps(w)}) {
             for (QAction *a : menu->actions()) {
                 if (a->isSeparator())
                     continue;
@@ -396,7 +397,7 @@ private Q_SLOTS:
         QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
         Form1 *w = shown();
         QVERIFY(w);
-        w->version->trigger();
+        ui::version(w)->trigger();
         QCOMPARE(f.desktop.messages.size(), 1);
         QCOMPARE(f.desktop.messages[0].title, QStringLiteral("バージョン情報"));
         QCOMPARE(f.desktop.messages[0].style, 0);

@@ -2,6 +2,7 @@
 #include "core/settings.h"
 #include "keypad/form7.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QLabel>
@@ -19,7 +20,7 @@ class TestDirection : public QObject
 
     static QStringList unitLabels(const Form1 *w)
     {
-        return {w->Label1->text(), w->Label2->text(), w->Label3->text(), w->Label4->text()};
+        return {ui::Label1(w)->text(), ui::Label2(w)->text(), ui::Label3(w)->text(), ui::Label4(w)->text()};
     }
 
 private Q_SLOTS:
@@ -37,13 +38,13 @@ private Q_SLOTS:
                 n += child->metaObject() == &QObject::staticMetaObject; // no type of its own
             return n;
         };
-        QTest::mouseClick(w->Option2, Qt::LeftButton);
+        QTest::mouseClick(ui::Option2(w), Qt::LeftButton);
         QVERIFY(windows::existing<Form7>());
         QVERIFY(!windows::existing<Form7>()->isVisible());
         const int first = helpers();
         for (int i = 0; i < 50; ++i) {
-            QTest::mouseClick(w->Option1, Qt::LeftButton);
-            QTest::mouseClick(w->Option2, Qt::LeftButton);
+            QTest::mouseClick(ui::Option1(w), Qt::LeftButton);
+            QTest::mouseClick(ui::Option2(w), Qt::LeftButton);
         }
         QCOMPARE(helpers(), first);
         QVERIFY(first <= 1);
@@ -70,32 +71,32 @@ private Q_SLOTS:
             settings::save(keys::Opt, QStringLiteral("0"));
         Form1 *w = started();
         settings::save(keys::Tuka, QStringLiteral("ユーロ"));
-        QTest::mouseClick(toYen ? w->Option2 : w->Option1, Qt::LeftButton);
+        QTest::mouseClick(toYen ? ui::Option2(w) : ui::Option1(w), Qt::LeftButton);
         QCOMPARE(unitLabels(w), labels);
         QCOMPARE(settings::read(keys::Opt, QString()), opt);
         Form7 *k = windows::existing<Form7>();
         QVERIFY(k);
         QVERIFY(!k->isVisible());
-        QCOMPARE(k->Label1->text(), prompt);
-        const int centre = k->Label1->x() + k->Label1->width() / 2;
+        QCOMPARE(ui::Label1(k)->text(), prompt);
+        const int centre = ui::Label1(k)->x() + ui::Label1(k)->width() / 2;
         QVERIFY(qAbs(centre - k->width() / 2) <= 1);
         // The captions are not rebuilt by a click.
-        QCOMPARE(w->Option1->text(), QStringLiteral("円→ドル"));
+        QCOMPARE(ui::Option1(w)->text(), QStringLiteral("円→ドル"));
     }
 
     void switchingKeepsAmountsAndCommands()
     {
         settings::save(keys::Ensoba, QStringLiteral("100"));
         Form1 *w = started();
-        w->Text1->setText(QStringLiteral("250"));
-        w->Command1->click();
-        QTest::mouseClick(w->Option2, Qt::LeftButton);
-        QCOMPARE(w->Text1->text(), QStringLiteral("250"));
-        QCOMPARE(w->Text2->text(), QStringLiteral("2.5"));
-        QVERIFY(w->Command2->isEnabled() && windows::get<Form7>()->Command7->isEnabled());
-        QTest::mouseClick(w->Option1, Qt::LeftButton);
-        QCOMPARE(w->Text2->text(), QStringLiteral("2.5"));
-        QVERIFY(w->shosu->isEnabled());
+        ui::Text1(w)->setText(QStringLiteral("250"));
+        ui::Command1(w)->click();
+        QTest::mouseClick(ui::Option2(w), Qt::LeftButton);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("250"));
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("2.5"));
+        QVERIFY(ui::Command2(w)->isEnabled() && ui::Command7(windows::get<Form7>())->isEnabled());
+        QTest::mouseClick(ui::Option1(w), Qt::LeftButton);
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("2.5"));
+        QVERIFY(ui::shosu(w)->isEnabled());
     }
 
     void startUpSelectsUnitToYen_data()
@@ -111,12 +112,12 @@ private Q_SLOTS:
         settings::save(keys::Opt, opt);
         settings::save(keys::Tuka, QStringLiteral("ユーロ"));
         Form1 *w = started();
-        QVERIFY(w->Option2->isChecked());
+        QVERIFY(ui::Option2(w)->isChecked());
         QCOMPARE(unitLabels(w), (QStringList{"ユーロ", "円", "ユーロ", "円"}));
-        QCOMPARE(w->Option1->text(), QStringLiteral("円→ユーロ"));
-        QCOMPARE(w->Option2->text(), QStringLiteral("ユーロ→円"));
+        QCOMPARE(ui::Option1(w)->text(), QStringLiteral("円→ユーロ"));
+        QCOMPARE(ui::Option2(w)->text(), QStringLiteral("ユーロ→円"));
         QCOMPARE(settings::read(keys::Opt, QString()), QStringLiteral("0"));
-        QCOMPARE(windows::existing<Form7>()->Label1->text(), QStringLiteral("ユーロの金額を入力"));
+        QCOMPARE(ui::Label1(windows::existing<Form7>())->text(), QStringLiteral("ユーロの金額を入力"));
         QVERIFY(!windows::existing<Form7>()->isVisible());
     }
 
@@ -141,22 +142,22 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("160.5"));
         settings::save(keys::Opt, toYen ? QStringLiteral("0") : QStringLiteral("1"));
         Form1 *w = started();
-        const QString prompt = windows::get<Form7>()->Label1->text();
+        const QString prompt = ui::Label1(windows::get<Form7>())->text();
         f.desktop.inputAnswers << QStringLiteral("ユーロ");
-        w->tanni->trigger();
+        ui::tanni(w)->trigger();
         QCOMPARE(f.desktop.inputs.size(), 1);
         QCOMPARE(f.desktop.inputs[0].prompt, QStringLiteral("変換したい通貨を入力してください。"));
         QCOMPARE(f.desktop.inputs[0].title, QStringLiteral("単位変更"));
         QCOMPARE(f.desktop.inputs[0].def, QStringLiteral("ドル"));
         QCOMPARE(unitLabels(w), labels);
-        QCOMPARE(w->Option1->text(), QStringLiteral("円→ユーロ"));
-        QCOMPARE(w->Option2->text(), QStringLiteral("ユーロ→円"));
-        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ユーロ=160.5円です。"));
+        QCOMPARE(ui::Option1(w)->text(), QStringLiteral("円→ユーロ"));
+        QCOMPARE(ui::Option2(w)->text(), QStringLiteral("ユーロ→円"));
+        QCOMPARE(ui::Label6(w)->text(), QStringLiteral("現在の相場は1ユーロ=160.5円です。"));
         QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("ユーロ"));
         QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("160.5"));
-        QCOMPARE(windows::get<Form7>()->Label1->text(), prompt);
+        QCOMPARE(ui::Label1(windows::get<Form7>())->text(), prompt);
         // The next rename offers the new unit.
-        w->tanni->trigger();
+        ui::tanni(w)->trigger();
         QCOMPARE(f.desktop.inputs[1].def, QStringLiteral("ユーロ"));
     }
 
@@ -173,9 +174,9 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(bool, warned);
         Form1 *w = started();
-        w->Label6->setText(QStringLiteral("before"));
+        ui::Label6(w)->setText(QStringLiteral("before"));
         f.desktop.inputAnswers << answer;
-        w->tanni->trigger();
+        ui::tanni(w)->trigger();
         QCOMPARE(f.desktop.messages.size(), warned ? 1 : 0);
         if (warned) {
             QCOMPARE(f.desktop.messages[0].text, QStringLiteral("正しい単位を入力してください"));
@@ -183,7 +184,7 @@ private Q_SLOTS:
             QCOMPARE(f.desktop.messages[0].style, 48);
         }
         QCOMPARE(unitLabels(w), (QStringList{"円", "ドル", "円", "ドル"}));
-        QCOMPARE(w->Label6->text(), QStringLiteral("before"));
+        QCOMPARE(ui::Label6(w)->text(), QStringLiteral("before"));
         QCOMPARE(settings::read(keys::Tuka, QStringLiteral("unset")), QStringLiteral("unset"));
     }
 
@@ -191,16 +192,16 @@ private Q_SLOTS:
     {
         Form1 *w = started();
         f.desktop.inputAnswers << QStringLiteral("ポンド");
-        w->tanni->trigger();
-        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ポンド=円です。"));
+        ui::tanni(w)->trigger();
+        QCOMPARE(ui::Label6(w)->text(), QStringLiteral("現在の相場は1ポンド=円です。"));
     }
 
     void closingKeepsTheRenamedUnit()
     {
         Form1 *w = started();
         f.desktop.inputAnswers << QStringLiteral("a,b");
-        w->tanni->trigger();
-        QTest::mouseClick(w->Option2, Qt::LeftButton);
+        ui::tanni(w)->trigger();
+        QTest::mouseClick(ui::Option2(w), Qt::LeftButton);
         w->close();
         QCOMPARE(settings::read(keys::Tuka, QString()), QStringLiteral("a,b"));
     }

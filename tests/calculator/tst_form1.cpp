@@ -4,6 +4,7 @@
 #include "keypad/form7.h"
 #include "platform/colours.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -36,18 +37,18 @@ private Q_SLOTS:
         Form1 *w = windows::get<Form1>();
         QVERIFY(!w->isVisible());
         QVERIFY(windows::existing<Form2>() && windows::existing<Form2>()->isVisible());
-        QVERIFY(w->Option1->isChecked());
-        QCOMPARE(w->Label1->text(), QStringLiteral("円"));
-        QCOMPARE(w->Label3->text(), QStringLiteral("円"));
-        QCOMPARE(w->Label2->text(), QStringLiteral("ドル"));
-        QCOMPARE(w->Label4->text(), QStringLiteral("ドル"));
-        QCOMPARE(w->Option1->text(), QStringLiteral("円→ドル"));
-        QCOMPARE(w->Option2->text(), QStringLiteral("ドル→円"));
-        QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(w->Label6->text(), QString());
-        QVERIFY(!w->Command2->isEnabled());
-        QVERIFY(!w->shanyu->isEnabled());
-        QVERIFY(!w->jidokin->isChecked());
+        QVERIFY(ui::Option1(w)->isChecked());
+        QCOMPARE(ui::Label1(w)->text(), QStringLiteral("円"));
+        QCOMPARE(ui::Label3(w)->text(), QStringLiteral("円"));
+        QCOMPARE(ui::Label2(w)->text(), QStringLiteral("ドル"));
+        QCOMPARE(ui::Label4(w)->text(), QStringLiteral("ドル"));
+        QCOMPARE(ui::Option1(w)->text(), QStringLiteral("円→ドル"));
+        QCOMPARE(ui::Option2(w)->text(), QStringLiteral("ドル→円"));
+        QCOMPARE(ui::Text1(w)->text(), QString());
+        QCOMPARE(ui::Label6(w)->text(), QString());
+        QVERIFY(!ui::Command2(w)->isEnabled());
+        QVERIFY(!ui::shanyu(w)->isEnabled());
+        QVERIFY(!ui::jidokin(w)->isChecked());
         QCOMPARE(w->windowTitle(), QStringLiteral("キボラ"));
     }
 
@@ -93,13 +94,13 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, rate);
         Fixture::start();
         Form1 *w = windows::get<Form1>();
-        w->Text1->setText(amount);
-        w->Command1->click();
-        QCOMPARE(w->Text2->text(), result);
+        ui::Text1(w)->setText(amount);
+        ui::Command1(w)->click();
+        QCOMPARE(ui::Text2(w)->text(), result);
         QVERIFY(f.desktop.messages.isEmpty());
-        QVERIFY(w->Command2->isEnabled() && w->Command3->isEnabled());
-        QVERIFY(w->shanyu->isEnabled() && w->shosu->isEnabled());
-        QVERIFY(windows::get<Form7>()->Command6->isEnabled() && windows::get<Form7>()->Command7->isEnabled());
+        QVERIFY(ui::Command2(w)->isEnabled() && ui::Command3(w)->isEnabled());
+        QVERIFY(ui::shanyu(w)->isEnabled() && ui::shosu(w)->isEnabled());
+        QVERIFY(ui::Command6(windows::get<Form7>())->isEnabled() && ui::Command7(windows::get<Form7>())->isEnabled());
     }
 
     void amountNotANumberDoesNothing()
@@ -107,12 +108,12 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
         Form1 *w = windows::get<Form1>();
-        w->Text2->setText(QStringLiteral("kept"));
-        w->Text1->setText(QStringLiteral("."));
-        w->Command1->click();
-        QCOMPARE(w->Text2->text(), QStringLiteral("kept"));
+        ui::Text2(w)->setText(QStringLiteral("kept"));
+        ui::Text1(w)->setText(QStringLiteral("."));
+        ui::Command1(w)->click();
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("kept"));
         QVERIFY(f.desktop.messages.isEmpty());
-        QVERIFY(!w->Command2->isEnabled());
+        QVERIFY(!ui::Command2(w)->isEnabled());
     }
 
     void failedConversion_data()
@@ -139,26 +140,26 @@ private Q_SLOTS:
         Form1 *w = windows::get<Form1>();
         windows::get<Form2>()->close();
         QVERIFY(w->isVisible());
-        w->Text2->setText(QStringLiteral("kept"));
-        w->Text1->setText(opt == QStringLiteral("0") ? QStringLiteral("1e10") : QStringLiteral("100"));
-        w->Command1->click();
+        ui::Text2(w)->setText(QStringLiteral("kept"));
+        ui::Text1(w)->setText(opt == QStringLiteral("0") ? QStringLiteral("1e10") : QStringLiteral("100"));
+        ui::Command1(w)->click();
         QCOMPARE(f.desktop.messages.size(), 1);
         QCOMPARE(f.desktop.messages[0].text, QStringLiteral("相場を設定してください。"));
         QCOMPARE(f.desktop.messages[0].title, QStringLiteral("エラー"));
         QCOMPARE(f.desktop.messages[0].style, 48);
-        QCOMPARE(w->Text2->text(), QStringLiteral("kept"));
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("kept"));
         QVERIFY(!w->isVisible());
         QVERIFY(windows::existing<Form2>() && windows::existing<Form2>()->isVisible());
-        QVERIFY(!w->Command2->isEnabled());
+        QVERIFY(!ui::Command2(w)->isEnabled());
     }
 
     void noRateOpensTheSetForm()
     {
         Form1 *w = Fixture::startPastTheRateWindow();
-        w->Text1->setText(QStringLiteral("100"));
-        w->Command1->click();
+        ui::Text1(w)->setText(QStringLiteral("100"));
+        ui::Command1(w)->click();
         QCOMPARE(windows::get<Form2>()->windowTitle(), QStringLiteral("相場設定"));
-        QVERIFY(!windows::get<Form2>()->Command2->isEnabled());
+        QVERIFY(!ui::Command2(windows::get<Form2>())->isEnabled());
     }
 
     void amountKeys_data()
@@ -185,9 +186,9 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setFocus();
-        QTest::keyClicks(w->Text1, typed);
-        QCOMPARE(w->Text1->text(), text);
+        ui::Text1(w)->setFocus();
+        QTest::keyClicks(ui::Text1(w), typed);
+        QCOMPARE(ui::Text1(w)->text(), text);
     }
 
     // The one-point rule judges the text as the key leaves it: a point that
@@ -204,22 +205,22 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setFocus();
-        w->Text1->setText(QStringLiteral("12.5"));
-        w->Text1->selectAll();
+        ui::Text1(w)->setFocus();
+        ui::Text1(w)->setText(QStringLiteral("12.5"));
+        ui::Text1(w)->selectAll();
         if (committed) {
             QInputMethodEvent commit;
             commit.setCommitString(u"．５"_s);
-            QApplication::sendEvent(w->Text1, &commit);
+            QApplication::sendEvent(ui::Text1(w), &commit);
         } else {
             QVERIFY(Fixture::type(QStringLiteral(".5")));
         }
-        QCOMPARE(w->Text1->text(), QStringLiteral(".5"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral(".5"));
         // Where only part is selected, the point outside it still counts: the key is dropped.
-        w->Text1->setText(QStringLiteral("1.25"));
-        w->Text1->setSelection(3, 1);
+        ui::Text1(w)->setText(QStringLiteral("1.25"));
+        ui::Text1(w)->setSelection(3, 1);
         QVERIFY(Fixture::type(QStringLiteral(".")));
-        QCOMPARE(w->Text1->text(), QStringLiteral("1.25"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("1.25"));
     }
 
     void backspaceAlwaysWorks()
@@ -227,12 +228,12 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setFocus();
-        QTest::keyClicks(w->Text1, QStringLiteral("1.5"));
-        QTest::keyClick(w->Text1, Qt::Key_Backspace);
-        QCOMPARE(w->Text1->text(), QStringLiteral("1."));
-        QTest::keyClicks(w->Text1, QStringLiteral("7"));
-        QCOMPARE(w->Text1->text(), QStringLiteral("1.7"));
+        ui::Text1(w)->setFocus();
+        QTest::keyClicks(ui::Text1(w), QStringLiteral("1.5"));
+        QTest::keyClick(ui::Text1(w), Qt::Key_Backspace);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("1."));
+        QTest::keyClicks(ui::Text1(w), QStringLiteral("7"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("1.7"));
     }
 
     void pastedTextIsNotFiltered()
@@ -241,13 +242,13 @@ private Q_SLOTS:
         Form1 *w = shown();
         QVERIFY(w);
         QApplication::clipboard()->setText(QStringLiteral("abc"));
-        w->Text1->setFocus();
-        QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(w->Text1->text(), QStringLiteral("abc"));
+        ui::Text1(w)->setFocus();
+        QTest::keyClick(ui::Text1(w), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("abc"));
         QApplication::clipboard()->setText(QStringLiteral("0"));
-        w->Text1->clear();
-        QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(w->Text1->text(), QString());
+        ui::Text1(w)->clear();
+        QTest::keyClick(ui::Text1(w), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ui::Text1(w)->text(), QString());
     }
 
     void inputMethodDigitsAreTaken()
@@ -255,11 +256,11 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setFocus();
+        ui::Text1(w)->setFocus();
         QInputMethodEvent commit;
         commit.setCommitString(QStringLiteral("１２あ．５"));
-        QApplication::sendEvent(w->Text1, &commit);
-        QCOMPARE(w->Text1->text(), QStringLiteral("12.5"));
+        QApplication::sendEvent(ui::Text1(w), &commit);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("12.5"));
     }
 
     // Mozc in hiragana mode commits 1 . 5 typed one by one as "１", "。", "５".
@@ -279,13 +280,13 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setFocus();
+        ui::Text1(w)->setFocus();
         for (const QString &c : commits) {
             QInputMethodEvent commit;
             commit.setCommitString(c);
-            QApplication::sendEvent(w->Text1, &commit);
+            QApplication::sendEvent(ui::Text1(w), &commit);
         }
-        QCOMPARE(w->Text1->text(), box);
+        QCOMPARE(ui::Text1(w)->text(), box);
     }
 
     void enterConvertsFromTheAmountBox()
@@ -294,14 +295,14 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setFocus();
-        QTest::keyClicks(w->Text1, QStringLiteral("250"));
-        QTest::keyClick(w->Text1, Qt::Key_Return);
-        QCOMPARE(w->Text2->text(), QStringLiteral("2.5"));
-        w->Text1->setText(QStringLiteral("500"));
-        w->Option2->setFocus();
-        QTest::keyClick(w->Option2, Qt::Key_Enter, Qt::KeypadModifier);
-        QCOMPARE(w->Text2->text(), QStringLiteral("5"));
+        ui::Text1(w)->setFocus();
+        QTest::keyClicks(ui::Text1(w), QStringLiteral("250"));
+        QTest::keyClick(ui::Text1(w), Qt::Key_Return);
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("2.5"));
+        ui::Text1(w)->setText(QStringLiteral("500"));
+        ui::Option2(w)->setFocus();
+        QTest::keyClick(ui::Option2(w), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("5"));
     }
 
     void deleteEditsTheAmount()
@@ -309,16 +310,16 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setFocus();
+        ui::Text1(w)->setFocus();
         QVERIFY(Fixture::type(QStringLiteral("12.5")));
-        w->Text1->setCursorPosition(2);
+        ui::Text1(w)->setCursorPosition(2);
         QVERIFY(Fixture::key(Qt::Key_Delete));
-        QCOMPARE(w->Text1->text(), QStringLiteral("125"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("125"));
         QVERIFY(Fixture::type(QStringLiteral(".")));
-        QCOMPARE(w->Text1->text(), QStringLiteral("12.5")); // the point may come back
-        w->Text1->selectAll();
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("12.5")); // the point may come back
+        ui::Text1(w)->selectAll();
         QVERIFY(Fixture::key(Qt::Key_Delete));
-        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(ui::Text1(w)->text(), QString());
     }
 
     // Tab order: Text1, Text2, Command1, the selected direction, Command2, Command3.
@@ -340,12 +341,13 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setText(QStringLiteral("5"));
-        w->Command1->click(); // enables Command2 and Command3
-        const QMap<QWidget *, QString> names{
-            {w->Text1, "Text1"},     {w->Text2, "Text2"},       {w->Command1, "Command1"}, {w->Option1, "Option1"},
-            {w->Option2, "Option2"}, {w->Command2, "Command2"}, {w->Command3, "Command3"}};
-        w->Text1->setFocus();
+        ui::Text1(w)->setText(QStringLiteral("5"));
+        ui::Command1(w)->click(); // enables Command2 and Command3
+        const QMap<QWidget *, QString> names{{ui::Text1(w), "Text1"},       {ui::Text2(w), "Text2"},
+                                             {ui::Command1(w), "Command1"}, {ui::Option1(w), "Option1"},
+                                             {ui::Option2(w), "Option2"},   {ui::Command2(w), "Command2"},
+                                             {ui::Command3(w), "Command3"}};
+        ui::Text1(w)->setFocus();
         QStringList order;
         for (int i = 0; i < 6; ++i) {
             QVERIFY(Fixture::key(Qt::Key_Tab));
@@ -362,17 +364,17 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        w->Option1->setFocus();
+        ui::Option1(w)->setFocus();
         QVERIFY(Fixture::key(Qt::Key_Right));
-        QVERIFY(w->Option2->isChecked());
-        QCOMPARE(QApplication::focusWidget(), w->Option2);
+        QVERIFY(ui::Option2(w)->isChecked());
+        QCOMPARE(QApplication::focusWidget(), ui::Option2(w));
         QCOMPARE(settings::read(keys::Opt, QString()), QStringLiteral("0"));
         // Tab now enters the pair at Option2.
-        w->Command1->setFocus();
+        ui::Command1(w)->setFocus();
         QVERIFY(Fixture::key(Qt::Key_Tab));
-        QCOMPARE(QApplication::focusWidget(), w->Option2);
+        QCOMPARE(QApplication::focusWidget(), ui::Option2(w));
         QVERIFY(Fixture::key(Qt::Key_Left));
-        QVERIFY(w->Option1->isChecked());
+        QVERIFY(ui::Option1(w)->isChecked());
         QCOMPARE(settings::read(keys::Opt, QString()), QStringLiteral("1"));
     }
 
@@ -402,16 +404,18 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        w->Text1->setFocus();
+        ui::Text1(w)->setFocus();
         QVERIFY(Fixture::type(QStringLiteral("498")));
         QVERIFY(Fixture::key(Qt::Key_Return));
-        QCOMPARE(w->Text2->text(), QStringLiteral("4.44642857142857"));
-        QPushButton *target = button == "Command1" ? w->Command1 : button == "Command2" ? w->Command2 : w->Command3;
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("4.44642857142857"));
+        QPushButton *target = button == "Command1"   ? ui::Command1(w)
+                              : button == "Command2" ? ui::Command2(w)
+                                                     : ui::Command3(w);
         target->setFocus();
         QVERIFY(Fixture::key(Qt::Key_Return));
-        QCOMPARE(w->Text2->text(), result);
+        QCOMPARE(ui::Text2(w)->text(), result);
         if (!arrow.isEmpty())
-            QCOMPARE(foreground(w->Label5).hue(), (arrow == "red" ? colours::red() : colours::blue()).hue());
+            QCOMPARE(foreground(ui::Label5(w)).hue(), (arrow == "red" ? colours::red() : colours::blue()).hue());
     }
 
     void unitShownLiterally()
@@ -420,10 +424,10 @@ private Q_SLOTS:
         settings::save(keys::Tuka, unit);
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
-        windows::get<Form2>()->Command2->click(); // Cancel writes the rate line
+        ui::Command2(windows::get<Form2>())->click(); // Cancel writes the rate line
         Form1 *w = windows::get<Form1>();
-        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1<i>US$</i>=110円です。"));
-        for (QLabel *l : {w->Label2, w->Label4, w->Label6}) {
+        QCOMPARE(ui::Label6(w)->text(), QStringLiteral("現在の相場は1<i>US$</i>=110円です。"));
+        for (QLabel *l : {ui::Label2(w), ui::Label4(w), ui::Label6(w)}) {
             QVERIFY2(l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(l->text()),
                      qPrintable(l->text() + QStringLiteral(" is drawn as markup")));
         }
@@ -466,12 +470,12 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = shown();
         QVERIFY(w);
-        QWidget *focused = box == QStringLiteral("Text1")   ? static_cast<QWidget *>(w->Text1)
-                           : box == QStringLiteral("Text2") ? static_cast<QWidget *>(w->Text2)
-                                                            : static_cast<QWidget *>(w->Command1);
-        w->Text1->setText(QStringLiteral("150"));
+        QWidget *focused = box == QStringLiteral("Text1")   ? static_cast<QWidget *>(ui::Text1(w))
+                           : box == QStringLiteral("Text2") ? static_cast<QWidget *>(ui::Text2(w))
+                                                            : static_cast<QWidget *>(ui::Command1(w));
+        ui::Text1(w)->setText(QStringLiteral("150"));
         if (effect == "cuts" || effect == "rounds")
-            w->Command1->click();
+            ui::Command1(w)->click();
         f.desktop.inputAnswers << QStringLiteral("ユーロ");
         focused->setFocus();
         const Qt::KeyboardModifiers mods = key == Qt::Key_F1 ? Qt::NoModifier : Qt::ControlModifier;
@@ -488,17 +492,17 @@ private Q_SLOTS:
             QTest::keyClick(focused, Qt::Key(key), mods);
         }
         if (effect == "converts") {
-            QCOMPARE(w->Text2->text(), QStringLiteral("1.5"));
+            QCOMPARE(ui::Text2(w)->text(), QStringLiteral("1.5"));
         } else if (effect == "cuts") {
-            QCOMPARE(w->Text2->text(), QStringLiteral("1"));
-            QVERIFY(!w->Command2->isEnabled());
+            QCOMPARE(ui::Text2(w)->text(), QStringLiteral("1"));
+            QVERIFY(!ui::Command2(w)->isEnabled());
         } else if (effect == "rounds") {
-            QCOMPARE(w->Text2->text(), QStringLiteral("2"));
-            QVERIFY(!w->Command3->isEnabled());
+            QCOMPARE(ui::Text2(w)->text(), QStringLiteral("2"));
+            QVERIFY(!ui::Command3(w)->isEnabled());
         } else if (effect == "opens the keypad") {
             QVERIFY(windows::existing<Form7>() && windows::existing<Form7>()->isVisible());
         } else if (effect == "switches the memory on") {
-            QVERIFY(w->jidokin->isChecked());
+            QVERIFY(ui::jidokin(w)->isChecked());
             QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("1"));
         } else if (effect == "asks for the unit") {
             QCOMPARE(f.desktop.inputs.size(), 1);
@@ -532,7 +536,7 @@ private Q_SLOTS:
         w->move(227, 200);
         windows::get<Form7>(); // discarded with the program, without its unload step
         if (byMenu)
-            w->end->trigger();
+            ui::end(w)->trigger();
         else
             w->close();
         QCOMPARE(settings::read(keys::Tp, QString()), QStringLiteral("3000"));
@@ -572,14 +576,14 @@ private Q_SLOTS:
         Form1 *w = windows::get<Form1>();
         QVERIFY(windows::existing<Form2>()->isVisible());
         if (key == &keys::Opt)
-            QVERIFY(w->Option2->isChecked());
+            QVERIFY(ui::Option2(w)->isChecked());
         if (key == &keys::Tp || key == &keys::Lf) {
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 3
                     || qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 3);
         }
         if (key == &keys::Ensoba)
-            QCOMPARE(windows::get<Form2>()->Text1->text(), QString());
+            QCOMPARE(ui::Text1(windows::get<Form2>())->text(), QString());
         // Selecting unit to yen runs its click, which stores the direction.
         QCOMPARE(settings::read(*key, QString()), key == &keys::Opt ? QStringLiteral("0") : value);
     }

@@ -6,6 +6,7 @@
 #include "platform/screen.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QAbstractButton>
@@ -124,26 +125,26 @@ private Q_SLOTS:
         settings::save(keys::Jikoku, QStringLiteral("2026/12/20 18:05:03"));
         Fixture::start();
         Form2 *r = windows::get<Form2>();
-        r->Text1->setText(QStringLiteral("319.99"));
-        r->Check1->setChecked(true);
+        ui::Text1(r)->setText(QStringLiteral("319.99"));
+        ui::Check1(r)->setChecked(true);
         QStringList faults = clipped(r);
-        r->Text1->setText(QStringLiteral("0.01"));
+        ui::Text1(r)->setText(QStringLiteral("0.01"));
         faults << clipped(r) << clipped(windows::get<Form5>());
-        r->Command1->click();
+        ui::Command1(r)->click();
         Form1 *w = windows::get<Form1>();
-        w->Text1->setText(QStringLiteral("10000"));
-        w->Command1->click();
+        ui::Text1(w)->setText(QStringLiteral("10000"));
+        ui::Command1(w)->click();
         w->onTimer1Timer();
         faults << clipped(w);
-        w->Option2->setChecked(true);
-        w->sujinyu->trigger();
+        ui::Option2(w)->setChecked(true);
+        ui::sujinyu(w)->trigger();
         faults << clipped(windows::get<Form7>());
-        w->shitei->trigger();
+        ui::shitei(w)->trigger();
         faults << clipped(windows::get<Form4>());
         // And every window there is, as it first opens (a new one included).
         for (QWidget *window : everyWindow())
             faults << clipped(window);
-        for (QMenu *menu : {w->sosa, w->settei, w->helps}) {
+        for (QMenu *menu : {ui::sosa(w), ui::settei(w), ui::helps(w)}) {
             menu->adjustSize();
             for (QAction *a : menu->actions())
                 if (!a->isSeparator() && menu->actionGeometry(a).width() > menu->width())
@@ -166,12 +167,12 @@ private Q_SLOTS:
         Form1 *w = Fixture::startPastTheRateWindow();
         const double dpi = w->screen()->logicalDotsPerInch();
         QVERIFY(qAbs(w->centralWidget()->width() - 4740 * expected * dpi / 1440) <= 1);
-        QCOMPARE(qRound(w->Text1->font().pointSizeF() * 10), qRound(8 * expected * 10));
+        QCOMPARE(qRound(ui::Text1(w)->font().pointSizeF() * 10), qRound(8 * expected * 10));
         const QFont before = w->font();
         const QFont themeFont = QApplication::font();
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
         QCoreApplication::processEvents();
-        const QFont after = w->Text1->font();
+        const QFont after = ui::Text1(w)->font();
         const QStringList faults = clipped(w) + clipped(windows::get<Form7>());
         QApplication::setFont(themeFont);
         QCOMPARE(after, before);
@@ -181,7 +182,7 @@ private Q_SLOTS:
     void everyControlHasAJapaneseNameAndTakesTheKeyboard()
     {
         Fixture::start();
-        windows::get<Form2>()->Check1->setChecked(true);
+        ui::Check1(windows::get<Form2>())->setChecked(true);
         const QList<QWidget *> all = everyWindow();
         QStringList faults;
         for (QWidget *window : all) {
@@ -227,10 +228,10 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("110.56"));
         Fixture::start();
         Form2 *rate = windows::get<Form2>();
-        rate->Check1->setChecked(true);
+        ui::Check1(rate)->setChecked(true);
         Form1 *w = windows::get<Form1>();
-        w->sujinyu->trigger();
-        w->shitei->trigger();
+        ui::sujinyu(w)->trigger();
+        ui::shitei(w)->trigger();
         // Every window is a window (a plain widget would be a filler).
         for (QWidget *window : std::initializer_list<QWidget *>{w, rate, windows::get<Form5>(), windows::get<Form7>()})
             QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Window);
@@ -245,37 +246,37 @@ private Q_SLOTS:
                     QCOMPARE(m->child(i)->text(QAccessible::Name), QString(menu->actions().at(i)->text()).remove(u'&'));
         }
         // The rate slider says the rate, not its hundredths.
-        QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(rate->HScroll1);
+        QAccessibleInterface *slider = QAccessible::queryAccessibleInterface(ui::HScroll1(rate));
         QVERIFY(slider->valueInterface());
         QCOMPARE(slider->valueInterface()->currentValue().toDouble(), 110.56);
         QCOMPARE(slider->valueInterface()->maximumValue().toDouble(), 320.0);
         QCOMPARE(slider->text(QAccessible::Value), QStringLiteral("110.56円"));
         slider->valueInterface()->setCurrentValue(112.5);
-        QCOMPARE(rate->HScroll1->value(), 11250);
-        rate->Command2->click();
+        QCOMPARE(ui::HScroll1(rate)->value(), 11250);
+        ui::Command2(rate)->click();
         // Each box says its unit; the arrow says what was done.
-        QAccessibleInterface *amount = QAccessible::queryAccessibleInterface(w->Text1);
-        QAccessibleInterface *result = QAccessible::queryAccessibleInterface(w->Text2);
+        QAccessibleInterface *amount = QAccessible::queryAccessibleInterface(ui::Text1(w));
+        QAccessibleInterface *result = QAccessible::queryAccessibleInterface(ui::Text2(w));
         // (the amount box, which has the keyboard when the window opens, with the rate line)
         QCOMPARE(amount->text(QAccessible::Description), QStringLiteral("単位: 円。現在の相場は1ドル=110.56円です。"));
         QCOMPARE(result->text(QAccessible::Description), QStringLiteral("単位: ドル"));
-        w->Option2->setChecked(true);
+        ui::Option2(w)->setChecked(true);
         QVERIFY(amount->text(QAccessible::Description).startsWith(QStringLiteral("単位: ドル。")));
-        QAccessibleInterface *arrow = QAccessible::queryAccessibleInterface(w->Label5);
-        w->Text1->setText(QStringLiteral("2"));
-        w->Command1->click();
+        QAccessibleInterface *arrow = QAccessible::queryAccessibleInterface(ui::Label5(w));
+        ui::Text1(w)->setText(QStringLiteral("2"));
+        ui::Command1(w)->click();
         QCOMPARE(arrow->text(QAccessible::Description), QString());
-        w->Command2->click();
+        ui::Command2(w)->click();
         QCOMPARE(arrow->text(QAccessible::Description), QStringLiteral("切り捨て済み"));
-        w->Command1->click();
-        w->Command3->click();
+        ui::Command1(w)->click();
+        ui::Command3(w)->click();
         QCOMPARE(arrow->text(QAccessible::Description), QStringLiteral("四捨五入済み"));
         // The result box, which takes the focus, says it too.
         QVERIFY(result->text(QAccessible::Description).endsWith(QStringLiteral("四捨五入済み")));
         // The rate box says what the rate is per, after the unit it shows.
         settings::save(keys::Tuka, QStringLiteral("ユーロ"));
-        w->sobahen->trigger();
-        QCOMPARE(QAccessible::queryAccessibleInterface(windows::get<Form2>()->Text1)->text(QAccessible::Name),
+        ui::sobahen(w)->trigger();
+        QCOMPARE(QAccessible::queryAccessibleInterface(ui::Text1(windows::get<Form2>()))->text(QAccessible::Name),
                  QStringLiteral("相場（1ユーロあたり円）"));
     }
 
@@ -296,9 +297,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         Fixture::startWithRate(QStringLiteral("110"));
         Form1 *w = windows::get<Form1>();
-        w->sobahen->trigger();
+        ui::sobahen(w)->trigger();
         Form2 *rate = windows::get<Form2>();
-        QList<QLineEdit *> boxes{w->Text1, w->Text2, rate->Text1};
+        QList<QLineEdit *> boxes{ui::Text1(w), ui::Text2(w), ui::Text1(rate)};
         for (QLineEdit *box : boxes) {
             box->blockSignals(true); // the text as it stands, no rule rewriting it
             box->setText(text);
@@ -360,7 +361,7 @@ private Q_SLOTS:
     void everyWindowHasTheIcon()
     {
         Fixture::start();
-        windows::get<Form2>()->Check1->setChecked(true);
+        ui::Check1(windows::get<Form2>())->setChecked(true);
         const QList<QWidget *> all = everyWindow();
         for (QWidget *w : all)
             QVERIFY(!w->windowIcon().isNull());

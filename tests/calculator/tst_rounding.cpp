@@ -3,6 +3,7 @@
 #include "keypad/form7.h"
 #include "platform/colours.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -24,10 +25,10 @@ class TestRounding : public QObject
     {
         settings::save(keys::Ensoba, QStringLiteral("110.56"));
         Form1 *w = Fixture::startPastTheRateWindow();
-        w->Text1->setText(QStringLiteral("1"));
+        ui::Text1(w)->setText(QStringLiteral("1"));
         w->onCommand1Click();
-        w->Text1->setText(amount);
-        w->Text2->setText(result);
+        ui::Text1(w)->setText(amount);
+        ui::Text2(w)->setText(result);
         return w;
     }
 
@@ -36,7 +37,7 @@ class TestRounding : public QObject
     static bool arrowIs(const QColor &hue)
     {
         const Form1 *w = windows::get<Form1>();
-        const QColor c = foreground(w->Label5);
+        const QColor c = foreground(ui::Label5(w));
         return c.hue() == hue.hue() && c.saturation() > 0
                && colours::contrast(c, w->palette().color(QPalette::Window)) >= 4.5;
     }
@@ -80,8 +81,8 @@ class TestRounding : public QObject
     {
         Form1 *w = windows::get<Form1>();
         Form7 *k = windows::get<Form7>();
-        for (bool on : {w->shanyu->isEnabled(), w->shosu->isEnabled(), w->Command2->isEnabled(),
-                        w->Command3->isEnabled(), k->Command6->isEnabled(), k->Command7->isEnabled()})
+        for (bool on : {ui::shanyu(w)->isEnabled(), ui::shosu(w)->isEnabled(), ui::Command2(w)->isEnabled(),
+                        ui::Command3(w)->isEnabled(), ui::Command6(k)->isEnabled(), ui::Command7(k)->isEnabled()})
             if (on != enabled)
                 return false;
         return true;
@@ -167,14 +168,14 @@ private Q_SLOTS:
         if (!multiplier.isEmpty())
             settings::save(keys::Sshitei, multiplier);
         Form1 *w = converted(amount, result);
-        (round ? w->Command3 : w->Command2)->click();
-        QCOMPARE(w->Text1->text(), amountAfter);
-        QCOMPARE(w->Text2->text(), resultAfter);
+        (round ? ui::Command3(w) : ui::Command2(w))->click();
+        QCOMPARE(ui::Text1(w)->text(), amountAfter);
+        QCOMPARE(ui::Text2(w)->text(), resultAfter);
         QVERIFY(arrowIs(round ? Qt::blue : Qt::red));
         QVERIFY(allSix(false));
         // A second operation is refused by the disabled commands.
-        (round ? w->shosu : w->shanyu)->trigger();
-        QCOMPARE(w->Text2->text(), resultAfter);
+        (round ? ui::shosu(w) : ui::shanyu(w))->trigger();
+        QCOMPARE(ui::Text2(w)->text(), resultAfter);
         QCOMPARE(settings::read(keys::Sshitei, QStringLiteral("unset")),
                  multiplier.isEmpty() ? QStringLiteral("unset") : multiplier);
     }
@@ -200,15 +201,15 @@ private Q_SLOTS:
         QFETCH(QString, result);
         settings::save(keys::Jidokin, QStringLiteral("1"));
         Form1 *w = converted(amount, result);
-        w->jidokin->setChecked(true);
-        for (QPushButton *b : {w->Command2, w->Command3}) {
+        ui::jidokin(w)->setChecked(true);
+        for (QPushButton *b : {ui::Command2(w), ui::Command3(w)}) {
             b->click();
-            QCOMPARE(w->Text1->text(), amount);
-            QCOMPARE(w->Text2->text(), result);
+            QCOMPARE(ui::Text1(w)->text(), amount);
+            QCOMPARE(ui::Text2(w)->text(), result);
         }
         QCOMPARE(f.desktop.beeps, 2);
         QVERIFY(allSix(true));
-        QCOMPARE(foreground(w->Label5), colours::buttonText());
+        QCOMPARE(foreground(ui::Label5(w)), colours::buttonText());
         QCOMPARE(settings::read(keys::Text1, QStringLiteral("unset")), QStringLiteral("unset"));
     }
 
@@ -217,29 +218,29 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("100"));
         Form1 *w = Fixture::startPastTheRateWindow();
         QVERIFY(allSix(false));
-        w->Text1->setText(QStringLiteral("50"));
-        w->Command1->click();
+        ui::Text1(w)->setText(QStringLiteral("50"));
+        ui::Command1(w)->click();
         QVERIFY(allSix(true));
-        w->Text1->setText(QStringLiteral("60")); // editing keeps them
+        ui::Text1(w)->setText(QStringLiteral("60")); // editing keeps them
         QVERIFY(allSix(true));
-        w->jidokin->trigger(); // memory on
-        w->jidokin->trigger(); // and off
+        ui::jidokin(w)->trigger(); // memory on
+        ui::jidokin(w)->trigger(); // and off
         QVERIFY(allSix(true));
-        w->Text1->setText(QStringLiteral("60"));
-        w->Text2->setText(QStringLiteral("0.5"));
-        w->Command3->click();
+        ui::Text1(w)->setText(QStringLiteral("60"));
+        ui::Text2(w)->setText(QStringLiteral("0.5"));
+        ui::Command3(w)->click();
         QVERIFY(allSix(false));
         // A failed conversion leaves them disabled.
         settings::save(keys::Ensoba, QStringLiteral("abc"));
-        w->Text1->setText(QStringLiteral("5"));
-        w->Command1->click();
+        ui::Text1(w)->setText(QStringLiteral("5"));
+        ui::Command1(w)->click();
         QVERIFY(allSix(false));
         // and a failed one after a good one leaves them enabled.
         settings::save(keys::Ensoba, QStringLiteral("100"));
         windows::get<Form2>()->close();
-        w->Command1->click();
+        ui::Command1(w)->click();
         settings::save(keys::Ensoba, QStringLiteral("0"));
-        w->Command1->click();
+        ui::Command1(w)->click();
         QVERIFY(allSix(true));
     }
 
@@ -293,13 +294,13 @@ private:
         Form1 *w = converted(QStringLiteral("10"), QStringLiteral("1"));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        const QImage shown = painted(w->Label5, window).mask;
-        w->Command2->click();
-        const Painted cut = painted(w->Label5, window);
-        w->Text1->setText(QStringLiteral("10"));
-        w->Command1->click();
-        w->Command3->click();
-        const Painted round = painted(w->Label5, window);
+        const QImage shown = painted(ui::Label5(w), window).mask;
+        ui::Command2(w)->click();
+        const Painted cut = painted(ui::Label5(w), window);
+        ui::Text1(w)->setText(QStringLiteral("10"));
+        ui::Command1(w)->click();
+        ui::Command3(w)->click();
+        const Painted round = painted(ui::Label5(w), window);
         QVERIFY2(cut.contrast >= 4.5, qPrintable(QString::number(cut.contrast)));
         QVERIFY2(round.contrast >= 4.5, qPrintable(QString::number(round.contrast)));
         QCOMPARE(cut.strongest.hue(), 0);
@@ -313,23 +314,23 @@ private Q_SLOTS:
     void arrowColourAfterConversion()
     {
         Form1 *w = converted(QStringLiteral("10"), QStringLiteral("1"));
-        w->Command2->click();
+        ui::Command2(w)->click();
         QVERIFY(arrowIs(Qt::red));
-        w->Text1->setText(QStringLiteral("10"));
-        w->Command1->click();
-        QCOMPARE(foreground(w->Label5), colours::buttonText());
+        ui::Text1(w)->setText(QStringLiteral("10"));
+        ui::Command1(w)->click();
+        QCOMPARE(foreground(ui::Label5(w)), colours::buttonText());
     }
 
     void memorySavesAfterCutNotAfterConversion()
     {
         settings::save(keys::Jidokin, QStringLiteral("1"));
         Form1 *w = converted(QStringLiteral("10000"), QStringLiteral("90.4486251808973"));
-        QVERIFY(w->jidokin->isChecked());
-        w->Text1->setText(QStringLiteral("10000"));
-        w->Command1->click();
+        QVERIFY(ui::jidokin(w)->isChecked());
+        ui::Text1(w)->setText(QStringLiteral("10000"));
+        ui::Command1(w)->click();
         QCOMPARE(settings::read(keys::Text2, QStringLiteral("unset")), QStringLiteral("unset"));
         settings::save(keys::Sshitei, QStringLiteral("100"));
-        w->Command2->click();
+        ui::Command2(w)->click();
         QCOMPARE(settings::read(keys::Text1, QString()), QStringLiteral("10000"));
         QCOMPARE(settings::read(keys::Text2, QString()), QStringLiteral("90.44"));
     }
@@ -338,7 +339,7 @@ private Q_SLOTS:
     {
         settings::save(keys::Jidokin, QStringLiteral("1"));
         Form1 *w = converted(QStringLiteral("0.4"), QStringLiteral("0.003"));
-        w->Command2->click();
+        ui::Command2(w)->click();
         QCOMPARE(settings::read(keys::Text1, QStringLiteral("unset")), QString());
         QCOMPARE(settings::read(keys::Text2, QString()), QStringLiteral("0"));
     }
@@ -350,9 +351,9 @@ private Q_SLOTS:
         settings::save(keys::Text2, QStringLiteral("90.44"));
         Fixture::start();
         Form1 *w = windows::get<Form1>();
-        QVERIFY(w->jidokin->isChecked());
-        QCOMPARE(w->Text1->text(), QStringLiteral("10000"));
-        QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
+        QVERIFY(ui::jidokin(w)->isChecked());
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("10000"));
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("90.44"));
         QVERIFY(allSix(false));
     }
 
@@ -362,16 +363,16 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = windows::get<Form1>();
         // "0" written over the initial "0" is no change, so it stays.
-        QCOMPARE(w->Text1->text(), QStringLiteral("0"));
-        QCOMPARE(w->Text2->text(), QStringLiteral("0"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("0"));
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("0"));
     }
 
     void startUpWithMemoryOff()
     {
         settings::save(keys::Text1, QStringLiteral("10000"));
         Fixture::start();
-        QCOMPARE(windows::get<Form1>()->Text1->text(), QString());
-        QVERIFY(!windows::get<Form1>()->jidokin->isChecked());
+        QCOMPARE(ui::Text1(windows::get<Form1>())->text(), QString());
+        QVERIFY(!ui::jidokin(windows::get<Form1>())->isChecked());
     }
 
     void toggleOnAndOff()
@@ -379,26 +380,26 @@ private Q_SLOTS:
         Form1 *w = converted(QStringLiteral("5"), QStringLiteral("6"));
         settings::save(keys::Text1, QStringLiteral("10000"));
         settings::save(keys::Text2, QStringLiteral("90.44"));
-        w->Command2->click(); // red arrow
-        w->jidokin->trigger();
-        QVERIFY(w->jidokin->isChecked());
+        ui::Command2(w)->click(); // red arrow
+        ui::jidokin(w)->trigger();
+        QVERIFY(ui::jidokin(w)->isChecked());
         QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("1"));
-        QCOMPARE(w->Text1->text(), QStringLiteral("10000"));
-        QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
-        QCOMPARE(foreground(w->Label5), colours::buttonText());
-        w->jidokin->trigger();
-        QVERIFY(!w->jidokin->isChecked());
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("10000"));
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("90.44"));
+        QCOMPARE(foreground(ui::Label5(w)), colours::buttonText());
+        ui::jidokin(w)->trigger();
+        QVERIFY(!ui::jidokin(w)->isChecked());
         QCOMPARE(settings::read(keys::Jidokin, QString()), QStringLiteral("0"));
-        QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(w->Text2->text(), QString());
+        QCOMPARE(ui::Text1(w)->text(), QString());
+        QCOMPARE(ui::Text2(w)->text(), QString());
     }
 
     void toggleOnWithNothingSaved()
     {
         Form1 *w = converted(QStringLiteral("5"), QStringLiteral("6"));
-        w->jidokin->trigger();
-        QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(w->Text2->text(), QStringLiteral("0"));
+        ui::jidokin(w)->trigger();
+        QCOMPARE(ui::Text1(w)->text(), QString());
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("0"));
         QVERIFY(allSix(true));
     }
 
@@ -420,10 +421,10 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = windows::get<Form1>();
         settings::save(keys::Jidokin, stored);
-        w->jidokin->setChecked(checkMark);
-        w->jidokin->trigger();
+        ui::jidokin(w)->setChecked(checkMark);
+        ui::jidokin(w)->trigger();
         QCOMPARE(settings::read(keys::Jidokin, QString()), after);
-        QCOMPARE(w->jidokin->isChecked(), after == QStringLiteral("1"));
+        QCOMPARE(ui::jidokin(w)->isChecked(), after == QStringLiteral("1"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "decimalplace/form4.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ class TestForm4 : public QObject
     static Form4 *opened()
     {
         Fixture::startPastTheRateWindow();
-        windows::get<Form1>()->shitei->trigger();
+        ui::shitei(windows::get<Form1>())->trigger();
         return Fixture::withKeyboard(windows::existing<Form4>());
     }
 
@@ -50,9 +51,9 @@ private Q_SLOTS:
         QVERIFY(d);
         QVERIFY(d && d->isVisible() && d->isModal());
         QCOMPARE(d->windowTitle(), QStringLiteral("位の設定"));
-        QCOMPARE(d->HScroll1->value(), place);
-        QCOMPARE(d->Text1->text(), QString::number(place));
-        QCOMPARE(QApplication::focusWidget(), d->HScroll1);
+        QCOMPARE(ui::HScroll1(d)->value(), place);
+        QCOMPARE(ui::Text1(d)->text(), QString::number(place));
+        QCOMPARE(QApplication::focusWidget(), ui::HScroll1(d));
         QVERIFY(f.desktop.messages.isEmpty());
     }
 
@@ -60,10 +61,10 @@ private Q_SLOTS:
     {
         Form4 *d = opened();
         QVERIFY(d);
-        d->HScroll1->setValue(5);
-        QCOMPARE(d->Text1->text(), QStringLiteral("5"));
-        d->Text1->setText(QStringLiteral("2"));
-        QCOMPARE(d->HScroll1->value(), 2);
+        ui::HScroll1(d)->setValue(5);
+        QCOMPARE(ui::Text1(d)->text(), QStringLiteral("5"));
+        ui::Text1(d)->setText(QStringLiteral("2"));
+        QCOMPARE(ui::HScroll1(d)->value(), 2);
         QTest::keyClick(d, Qt::Key_Return);
         QCOMPARE(settings::read(keys::Sshitei, QString()), QStringLiteral("10"));
         QVERIFY(!windows::existing<Form4>());
@@ -90,10 +91,10 @@ private Q_SLOTS:
         QFETCH(QString, box);
         Form4 *d = opened();
         QVERIFY(d);
-        d->Text1->clear();
-        d->Text1->setFocus();
-        QTest::keyClicks(d->Text1, typed);
-        QCOMPARE(d->Text1->text(), box);
+        ui::Text1(d)->clear();
+        ui::Text1(d)->setFocus();
+        QTest::keyClicks(ui::Text1(d), typed);
+        QCOMPARE(ui::Text1(d)->text(), box);
         QVERIFY(f.desktop.messages.isEmpty());
     }
 
@@ -102,16 +103,16 @@ private Q_SLOTS:
         settings::save(keys::Sshitei, QStringLiteral("10"));
         Form4 *d = opened();
         QVERIFY(d);
-        d->Text1->clear();
-        d->Text1->setFocus();
-        QTest::keyClicks(d->Text1, QStringLiteral("12"));
+        ui::Text1(d)->clear();
+        ui::Text1(d)->setFocus();
+        QTest::keyClicks(ui::Text1(d), QStringLiteral("12"));
         QCOMPARE(f.desktop.messages.size(), 1);
         QCOMPARE(f.desktop.messages[0].text, QStringLiteral("小数第5位までです。"));
         QCOMPARE(f.desktop.messages[0].title, QStringLiteral("ｴﾗｰ"));
         QCOMPARE(f.desktop.messages[0].style, 48);
-        QCOMPARE(d->Text1->text(), QString());
-        QCOMPARE(d->HScroll1->value(), 1);
-        d->Command1->click();
+        QCOMPARE(ui::Text1(d)->text(), QString());
+        QCOMPARE(ui::HScroll1(d)->value(), 1);
+        ui::Command1(d)->click();
         QCOMPARE(settings::read(keys::Sshitei, QString()), QStringLiteral("1"));
     }
 
@@ -137,14 +138,14 @@ private Q_SLOTS:
         Form4 *d = opened();
         QVERIFY(d);
         QGuiApplication::clipboard()->setText(pasted);
-        d->Text1->setFocus();
-        d->Text1->selectAll();
+        ui::Text1(d)->setFocus();
+        ui::Text1(d)->selectAll();
         QVERIFY(Fixture::key(Qt::Key_V, Qt::ControlModifier));
         QCOMPARE(f.desktop.messages.size(), refused ? 1 : 0);
-        QCOMPARE(d->HScroll1->value(), place);
+        QCOMPARE(ui::HScroll1(d)->value(), place);
         if (refused)
-            QCOMPARE(d->Text1->text(), QString());
-        d->Command1->click();
+            QCOMPARE(ui::Text1(d)->text(), QString());
+        ui::Command1(d)->click();
         QCOMPARE(settings::read(keys::Sshitei, QString()), rules::multiplierText(place));
     }
 
@@ -153,7 +154,7 @@ private Q_SLOTS:
         settings::save(keys::Sshitei, QStringLiteral("100"));
         Form4 *d = opened();
         QVERIFY(d);
-        d->HScroll1->setValue(5);
+        ui::HScroll1(d)->setValue(5);
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(!windows::existing<Form4>());
         QCOMPARE(settings::read(keys::Sshitei, QString()), QStringLiteral("100"));
@@ -177,9 +178,9 @@ private Q_SLOTS:
         Form4 *d = opened();
         QVERIFY(d);
         QVERIFY(d);
-        QCOMPARE(QApplication::focusWidget(), d->HScroll1);
+        QCOMPARE(QApplication::focusWidget(), ui::HScroll1(d));
         QVERIFY(Fixture::key(Qt::Key_End));
-        QCOMPARE(d->Text1->text(), QStringLiteral("5"));
+        QCOMPARE(ui::Text1(d)->text(), QStringLiteral("5"));
         for (int i = 0; i < tabs; ++i)
             QVERIFY(Fixture::key(Qt::Key_Tab));
         QVERIFY(Fixture::key(Qt::Key_Return));
@@ -209,8 +210,8 @@ private Q_SLOTS:
         QVERIFY(d);
         QVERIFY(d);
         QVERIFY(Fixture::key(Qt::Key(key)));
-        QCOMPARE(d->HScroll1->value(), place);
-        QCOMPARE(d->Text1->text(), QString::number(place));
+        QCOMPARE(ui::HScroll1(d)->value(), place);
+        QCOMPARE(ui::Text1(d)->text(), QString::number(place));
     }
 
     void deleteEditsTheBox()
@@ -218,12 +219,12 @@ private Q_SLOTS:
         Form4 *d = opened();
         QVERIFY(d);
         QVERIFY(d);
-        d->Text1->setFocus();
-        d->Text1->setCursorPosition(0);
+        ui::Text1(d)->setFocus();
+        ui::Text1(d)->setCursorPosition(0);
         QVERIFY(Fixture::key(Qt::Key_Delete));
-        QCOMPARE(d->Text1->text(), QString());
+        QCOMPARE(ui::Text1(d)->text(), QString());
         QVERIFY(Fixture::type(QStringLiteral("3")));
-        QCOMPARE(d->HScroll1->value(), 3);
+        QCOMPARE(ui::HScroll1(d)->value(), 3);
         QVERIFY(f.desktop.messages.isEmpty());
     }
 
@@ -232,8 +233,8 @@ private Q_SLOTS:
         Form1 *w = Fixture::startPastTheRateWindow();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        w->Text1->setFocus();
-        QTest::keyClick(w->Text1, Qt::Key_C, Qt::ControlModifier);
+        ui::Text1(w)->setFocus();
+        QTest::keyClick(ui::Text1(w), Qt::Key_C, Qt::ControlModifier);
         QVERIFY(windows::existing<Form4>() && windows::existing<Form4>()->isVisible());
     }
 };

@@ -10,6 +10,7 @@
 #include "keypad/form7.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
@@ -143,10 +144,10 @@ private Q_SLOTS:
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
         QVERIFY2(screenArea().contains(rate->frameGeometry()), qPrintable(describeFrame(rate)));
-        QVERIFY2(centredOnTheClient(rate->Label5, rate), qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3")
-                                                                        .arg(rate->Label5->x())
-                                                                        .arg(rate->Label5->width())
-                                                                        .arg(rate->width())));
+        QVERIFY2(centredOnTheClient(ui::Label5(rate), rate), qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3")
+                                                                            .arg(ui::Label5(rate)->x())
+                                                                            .arg(ui::Label5(rate)->width())
+                                                                            .arg(rate->width())));
     }
 
     // Beside the main window where the compositor lets it be placed; else still
@@ -156,16 +157,17 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Form1 *main = Fixture::startPastTheRateWindow();
         QVERIFY(settled(main));
-        main->sujinyu->trigger();
+        ui::sujinyu(main)->trigger();
         Form7 *keypad = windows::existing<Form7>();
         QVERIFY(settled(keypad));
         QTest::qWait(300); // a compositor's own placement, if it makes one, comes now
         QString where;
         QVERIFY2(besideOrClear(keypad, main, &where), qPrintable(where));
-        QVERIFY2(centredOnTheClient(keypad->Label1, keypad), qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3")
-                                                                            .arg(keypad->Label1->x())
-                                                                            .arg(keypad->Label1->width())
-                                                                            .arg(keypad->width())));
+        QVERIFY2(centredOnTheClient(ui::Label1(keypad), keypad),
+                 qPrintable(QStringLiteral("prompt at %1, %2 wide, in %3")
+                                .arg(ui::Label1(keypad)->x())
+                                .arg(ui::Label1(keypad)->width())
+                                .arg(keypad->width())));
     }
 
     // The same for the panel beside the rate window (weston 14 crashed when
@@ -176,7 +178,7 @@ private Q_SLOTS:
         Fixture::start();
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
-        rate->Check1->setChecked(true);
+        ui::Check1(rate)->setChecked(true);
         Form5 *panel = windows::existing<Form5>();
         QVERIFY(settled(panel));
         QTest::qWait(300);
@@ -189,7 +191,7 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Form1 *main = Fixture::startPastTheRateWindow();
         QVERIFY(settled(main));
-        main->shitei->trigger();
+        ui::shitei(main)->trigger();
         Form4 *dialog = windows::existing<Form4>();
         QVERIFY(settled(dialog));
         QString where;
@@ -227,7 +229,7 @@ private Q_SLOTS:
         QVERIFY2(hasKeyboard(main), "the keyboard never came back to the main window");
 
         QVERIFY(press(QStringLiteral("2 2 0 ctrl+k")));
-        QTRY_COMPARE_WITH_TIMEOUT(main->Text2->text(), QStringLiteral("2"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui::Text2(main)->text(), QStringLiteral("2"), 5000);
     }
 };
 

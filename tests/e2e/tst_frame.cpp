@@ -8,6 +8,7 @@
 #include "keypad/form7.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
@@ -121,8 +122,8 @@ private Q_SLOTS:
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
         QTRY_VERIFY2_WITH_TIMEOUT(centredByFrame(rate), qPrintable(describe(rate)), 3000);
-        rate->Text1->setText(QStringLiteral("110"));
-        rate->Command1->click();
+        ui::Text1(rate)->setText(QStringLiteral("110"));
+        ui::Command1(rate)->click();
         Form1 *main = windows::get<Form1>();
         QVERIFY(settled(main));
         QTRY_VERIFY2_WITH_TIMEOUT(centredByFrame(main), qPrintable(describe(main)), 3000);
@@ -134,7 +135,7 @@ private Q_SLOTS:
         settings::save(keys::Tp, QStringLiteral("1500"));
         settings::save(keys::Lf, QStringLiteral("3000"));
         Fixture::start();
-        windows::get<Form2>()->Command2->click();
+        ui::Command2(windows::get<Form2>())->click();
         Form1 *main = windows::get<Form1>();
         QVERIFY(settled(main));
         QTest::qWait(100); // a correction, if one were made, would come now
@@ -145,11 +146,11 @@ private Q_SLOTS:
     {
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
-        windows::get<Form2>()->Command2->click();
+        ui::Command2(windows::get<Form2>())->click();
         Form1 *main = windows::get<Form1>();
         QVERIFY(settled(main));
         QTRY_VERIFY_WITH_TIMEOUT(centredByFrame(main), 3000);
-        main->sujinyu->trigger();
+        ui::sujinyu(main)->trigger();
         Form7 *keypad = windows::existing<Form7>();
         QVERIFY(keypad && settled(keypad));
         // (Qt's own pixels can say it only at scale 1: a 1-pixel border is half of one at 2x.)
@@ -158,7 +159,7 @@ private Q_SLOTS:
                                       qPrintable(describe(main) + " / " + describe(keypad)), 3000);
         QTRY_VERIFY2_WITH_TIMEOUT(againstTheRightOnTheServer(main, keypad),
                                   qPrintable(describeOnTheServer(main) + " / " + describeOnTheServer(keypad)), 3000);
-        QVERIFY(centredOnTheClient(keypad->Label1, keypad));
+        QVERIFY(centredOnTheClient(ui::Label1(keypad), keypad));
     }
 
     void promptOfTheSetFormCentred()
@@ -166,7 +167,7 @@ private Q_SLOTS:
         Fixture::start();
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
-        QVERIFY(centredOnTheClient(rate->Label5, rate));
+        QVERIFY(centredOnTheClient(ui::Label5(rate), rate));
     }
 
     void panelAgainstTheRateWindow()
@@ -176,7 +177,7 @@ private Q_SLOTS:
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
         QTRY_VERIFY_WITH_TIMEOUT(centredByFrame(rate), 3000);
-        rate->Check1->setChecked(true);
+        ui::Check1(rate)->setChecked(true);
         Form5 *panel = windows::existing<Form5>();
         QVERIFY(panel && settled(panel));
         if (panel->devicePixelRatio() == 1)
@@ -190,9 +191,9 @@ private Q_SLOTS:
     {
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
-        windows::get<Form2>()->Command2->click();
+        ui::Command2(windows::get<Form2>())->click();
         QVERIFY(settled(windows::get<Form1>()));
-        windows::get<Form1>()->shitei->trigger();
+        ui::shitei(windows::get<Form1>())->trigger();
         Form4 *dialog = windows::existing<Form4>();
         QVERIFY(dialog && settled(dialog));
         QTRY_VERIFY2_WITH_TIMEOUT(centredByFrame(dialog), qPrintable(describe(dialog)), 3000);
@@ -203,17 +204,17 @@ private Q_SLOTS:
         f.desktop.realClock = true;
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Fixture::start();
-        windows::get<Form2>()->Command2->click();
+        ui::Command2(windows::get<Form2>())->click();
         Form1 *main = windows::get<Form1>();
         QVERIFY(settled(main));
-        QString last = main->Label7->text();
+        QString last = ui::Label7(main)->text();
         QStringList late;
         int turns = 0;
         QElapsedTimer t;
         t.start();
         while (turns < 4 && t.elapsed() < 6000) {
             QTest::qWait(2);
-            const QString now = main->Label7->text();
+            const QString now = ui::Label7(main)->text();
             if (now == last)
                 continue;
             const QDateTime seen = QDateTime::currentDateTime();
@@ -225,7 +226,7 @@ private Q_SLOTS:
         }
         QCOMPARE(turns, 4);
         QVERIFY2(late.isEmpty(), qPrintable(late.join(QStringLiteral("; "))));
-        QVERIFY(main->Timer1->isSingleShot() && main->Timer1->remainingTime() <= 1003);
+        QVERIFY(ui::Timer1(main)->isSingleShot() && ui::Timer1(main)->remainingTime() <= 1003);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QAction>
@@ -73,21 +74,21 @@ private Q_SLOTS:
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
         QTRY_VERIFY2_WITH_TIMEOUT(centredOn(rate, monitor(stored)), qPrintable(describeFrame(rate)), 3000);
-        rate->Command2->click();
+        ui::Command2(rate)->click();
         Form1 *main = windows::get<Form1>();
         QVERIFY(settled(main));
         QVERIFY2(m.contains(main->frameGeometry().topLeft()), qPrintable(describeFrame(main)));
-        main->sobahen->trigger();
+        ui::sobahen(main)->trigger();
         rate = windows::get<Form2>();
         QVERIFY(settled(rate));
         QTRY_VERIFY2_WITH_TIMEOUT(centredOn(rate, monitor(stored)), qPrintable(describeFrame(rate)), 3000);
-        rate->Command2->click();
+        ui::Command2(rate)->click();
         QVERIFY(settled(main));
-        main->shitei->trigger();
+        ui::shitei(main)->trigger();
         Form4 *d = windows::existing<Form4>();
         QVERIFY(d && settled(d));
         QTRY_VERIFY2_WITH_TIMEOUT(centredOn(d, monitor(stored)), qPrintable(describeFrame(d)), 3000);
-        d->Command2->click();
+        ui::Command2(d)->click();
     }
 
     // The keypad goes against the main window's right edge, unless that edge
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(main && settled(main));
         if (atTheRightEdge)
             QVERIFY2(main->frameGeometry().right() + 150 > m.right(), qPrintable(describeFrame(main)));
-        main->sujinyu->trigger();
+        ui::sujinyu(main)->trigger();
         Form7 *keypad = windows::existing<Form7>();
         QVERIFY(keypad && settled(keypad));
         const QRect area = monitor(stored)->availableGeometry();
@@ -140,16 +141,16 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("110"));
         Form1 *main = Fixture::startPastTheRateWindow();
         QVERIFY(main && settled(main));
-        main->sujinyu->trigger();
+        ui::sujinyu(main)->trigger();
         Form7 *keypad = windows::existing<Form7>();
         QVERIFY(keypad && settled(keypad));
         QTRY_VERIFY2_WITH_TIMEOUT(area.contains(keypad->frameGeometry()),
                                   qPrintable(describeFrame(main) + " / " + describeFrame(keypad)), 3000);
         keypad->close();
-        main->sobahen->trigger();
+        ui::sobahen(main)->trigger();
         Form2 *rate = windows::get<Form2>();
         QVERIFY(settled(rate));
-        rate->Check1->setChecked(true);
+        ui::Check1(rate)->setChecked(true);
         QWidget *panel = windows::existing<Form5>();
         QVERIFY(panel && settled(panel));
         QTRY_VERIFY2_WITH_TIMEOUT(area.contains(panel->frameGeometry()),

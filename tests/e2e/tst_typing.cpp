@@ -9,6 +9,7 @@
 #include "platform/desktop.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -73,7 +74,7 @@ class TestTyping : public QObject
         Form2 *r = windows::get<Form2>();
         if (!QTest::qWaitForWindowExposed(r) || !active(r))
             return nullptr;
-        r->Text1->setFocus();
+        ui::Text1(r)->setFocus();
         return r;
     }
     // Text on the X clipboard (or the primary selection), as another program puts it there.
@@ -229,16 +230,16 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         Form1 *w = calculator();
         QVERIFY(w);
-        QLineEdit *edit = w->Text1;
+        QLineEdit *edit = ui::Text1(w);
         QWidget *window = w;
         if (box == "rate") {
-            w->sobahen->trigger();
+            ui::sobahen(w)->trigger();
             window = windows::get<Form2>();
-            edit = windows::get<Form2>()->Text1;
+            edit = ui::Text1(windows::get<Form2>());
         } else if (box == "place") {
-            w->shitei->trigger();
+            ui::shitei(w)->trigger();
             window = windows::get<Form4>();
-            edit = windows::get<Form4>()->Text1;
+            edit = ui::Text1(windows::get<Form4>());
         }
         QVERIFY(QTest::qWaitForWindowExposed(window) && active(window));
         edit->setText(start);
@@ -256,20 +257,20 @@ private Q_SLOTS:
         Form1 *w = calculator();
         QVERIFY(w);
         QVERIFY(layout(QStringLiteral("de")));
-        w->Text1->setFocus();
+        ui::Text1(w)->setFocus();
         QVERIFY(press(
             {QStringLiteral("KP_1"), QStringLiteral("KP_2"), QStringLiteral("KP_Separator"), QStringLiteral("KP_5")}));
-        QCOMPARE(w->Text1->text(), QStringLiteral("12.5"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("12.5"));
         QVERIFY(press({QStringLiteral("KP_Separator")})); // a second point is dropped
-        QCOMPARE(w->Text1->text(), QStringLiteral("12.5"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("12.5"));
         QVERIFY(press({QStringLiteral("comma")})); // the main keyboard's comma stays out
-        QCOMPARE(w->Text1->text(), QStringLiteral("12.5"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("12.5"));
         // Typed on the keypad window, the same key is its "." key.
-        w->Text1->setText(QStringLiteral("3"));
-        w->sujinyu->trigger();
+        ui::Text1(w)->setText(QStringLiteral("3"));
+        ui::sujinyu(w)->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(windows::get<Form7>()) && active(windows::get<Form7>()));
         QVERIFY(press({QStringLiteral("KP_Separator"), QStringLiteral("KP_4")}));
-        QCOMPARE(w->Text1->text(), QStringLiteral("3.4"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("3.4"));
     }
 
     // The keypad's 変換(&H) is its own: Alt+H converts, and the main window's
@@ -278,15 +279,15 @@ private Q_SLOTS:
     {
         Form1 *w = calculator();
         QVERIFY(w);
-        w->sujinyu->trigger();
+        ui::sujinyu(w)->trigger();
         Form7 *k = windows::get<Form7>();
         QVERIFY(QTest::qWaitForWindowExposed(k) && active(k));
         QVERIFY(press({QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("alt+h")}));
-        QCOMPARE(w->Text2->text(), QStringLiteral("2"));
-        QVERIFY(!w->helps->isVisible());
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("2"));
+        QVERIFY(!ui::helps(w)->isVisible());
         QVERIFY(active(k));
         QVERIFY(press({QStringLiteral("ctrl+g")})); // the main window's round
-        QVERIFY(!w->Command3->isEnabled());
+        QVERIFY(!ui::Command3(w)->isEnabled());
     }
 
     // Whenever the main window comes back, the amount box has the keyboard.
@@ -307,8 +308,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w, 3000));
         QVERIFY(press({QStringLiteral("BackSpace"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace"),
                        QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("Return")}));
-        QCOMPARE(w->Text1->text(), QStringLiteral("220"));
-        QCOMPARE(w->Text2->text(), QStringLiteral("2"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("220"));
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("2"));
     }
 
     // After a box or window closes, its opener has the keyboard: its shortcuts work at once.
@@ -334,14 +335,14 @@ private Q_SLOTS:
         };
         if (what == "version" || what == "unit") {
             QVERIFY(closeBoxSoon());
-            (what == "version" ? w->version : w->tanni)->trigger();
+            (what == "version" ? ui::version(w) : ui::tanni(w))->trigger();
         } else if (what == "place") {
-            w->shitei->trigger();
+            ui::shitei(w)->trigger();
             QVERIFY(QTest::qWaitForWindowExposed(windows::get<Form4>()));
             QTest::qWait(300);
             QVERIFY(press({QStringLiteral("Escape")}));
         } else {
-            w->sobahen->trigger();
+            ui::sobahen(w)->trigger();
             opener = windows::get<Form2>();
             QVERIFY(QTest::qWaitForWindowExposed(opener) && active(opener));
             QVERIFY(press({QStringLiteral("alt+s")}));
@@ -435,22 +436,22 @@ private Q_SLOTS:
         setDesktop(&f.desktop);
         Form2 *r = rateWindow(stored);
         QVERIFY(r);
-        r->Text1->selectAll(); // as the window opens
+        ui::Text1(r)->selectAll(); // as the window opens
         const int beepsBefore = f.desktop.beeps;
         QVERIFY(press(keys.split(u' ')));
         if (saved.isEmpty()) { // over the ceiling: told, and emptied
             QCOMPARE(f.desktop.messageTexts().size(), 1);
-            QCOMPARE(r->Text1->text(), QString());
+            QCOMPARE(ui::Text1(r)->text(), QString());
             return;
         }
-        QCOMPARE(r->Text1->text(), box);
-        QCOMPARE(r->Text1->cursorPosition(), caret);
+        QCOMPARE(ui::Text1(r)->text(), box);
+        QCOMPARE(ui::Text1(r)->cursorPosition(), caret);
         QVERIFY(f.desktop.messages.isEmpty());
         // Only an emptied box beeps on the way.
         QCOMPARE(f.desktop.beeps - beepsBefore, keys.startsWith(QStringLiteral("BackSpace period")) ? 1 : 0);
         QVERIFY(press({QStringLiteral("Return")}));
         QCOMPARE(settings::read(keys::Ensoba), saved);
-        QCOMPARE(windows::get<Form1>()->Label6->text(),
+        QCOMPARE(ui::Label6(windows::get<Form1>())->text(),
                  QStringLiteral("現在の相場は1ドル=") + saved + QStringLiteral("円です。"));
     }
 
@@ -459,13 +460,13 @@ private Q_SLOTS:
     {
         Form2 *r = rateWindow(QStringLiteral("110"));
         QVERIFY(r);
-        r->HScroll1->setFocus();
+        ui::HScroll1(r)->setFocus();
         QVERIFY(press({QStringLiteral("Right"), QStringLiteral("Right")}));
-        QCOMPARE(r->Text1->text(), QStringLiteral("110.02"));
-        r->Text1->setFocus();
+        QCOMPARE(ui::Text1(r)->text(), QStringLiteral("110.02"));
+        ui::Text1(r)->setFocus();
         QVERIFY(press({QStringLiteral("ctrl+z")}));
-        QCOMPARE(r->Text1->text(), QStringLiteral("110.01"));
-        QCOMPARE(r->HScroll1->value(), 11001);
+        QCOMPARE(ui::Text1(r)->text(), QStringLiteral("110.01"));
+        QCOMPARE(ui::HScroll1(r)->value(), 11001);
     }
 
     // Ctrl+Z and Ctrl+Y (and Ctrl+Shift+Z) in every box, as real keys.
@@ -488,77 +489,77 @@ private Q_SLOTS:
             QVERIFY(settings::save(keys::slots[0], QStringLiteral("99")));
             Form2 *r = rateWindow(QStringLiteral("110.56"));
             QVERIFY(r);
-            r->Text1->selectAll();
+            ui::Text1(r)->selectAll();
             if (what == "opened") {
                 QVERIFY(undo());
-                QCOMPARE(r->Text1->text(), QStringLiteral("110.56"));
+                QCOMPARE(ui::Text1(r)->text(), QStringLiteral("110.56"));
                 QCOMPARE(f.desktop.beeps, 0);
                 QVERIFY(press({QStringLiteral("Return")}));
                 QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("110.56"));
             } else if (what == "recall") {
-                r->Command4[0]->click();
-                QCOMPARE(r->Text1->text(), QStringLiteral("99"));
+                ui::Command4(r, 0)->click();
+                QCOMPARE(ui::Text1(r)->text(), QStringLiteral("99"));
                 QVERIFY(undo());
-                QCOMPARE(r->Text1->text(), QStringLiteral("110.56"));
-                QCOMPARE(r->HScroll1->value(), 11056);
+                QCOMPARE(ui::Text1(r)->text(), QStringLiteral("110.56"));
+                QCOMPARE(ui::HScroll1(r)->value(), 11056);
                 QVERIFY(redo());
-                QCOMPARE(r->Text1->text(), QStringLiteral("99"));
-                QCOMPARE(r->HScroll1->value(), 9900);
+                QCOMPARE(ui::Text1(r)->text(), QStringLiteral("99"));
+                QCOMPARE(ui::HScroll1(r)->value(), 9900);
             } else if (what == "refused") {
                 QVERIFY(press({QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("0")}));
                 QCOMPARE(f.desktop.messageTexts().size(), 1);
-                QCOMPARE(r->Text1->text(), QString());
+                QCOMPARE(ui::Text1(r)->text(), QString());
                 QVERIFY(undo());
                 QVERIFY(undo());
-                QCOMPARE(r->Text1->text(), QString());
+                QCOMPARE(ui::Text1(r)->text(), QString());
                 QCOMPARE(f.desktop.messageTexts().size(), 1);
             } else {
                 QVERIFY(press(QStringLiteral("1 1 0 period 5 5 5 Tab").split(u' ')));
-                QCOMPARE(r->Text1->text(), QStringLiteral("110.56"));
+                QCOMPARE(ui::Text1(r)->text(), QStringLiteral("110.56"));
                 QVERIFY(press({QStringLiteral("shift+Tab")}));
-                QVERIFY(r->Text1->hasFocus());
+                QVERIFY(ui::Text1(r)->hasFocus());
                 QVERIFY(undo());
-                QCOMPARE(r->Text1->text(), QStringLiteral("110.555"));
+                QCOMPARE(ui::Text1(r)->text(), QStringLiteral("110.555"));
                 QVERIFY(press({QStringLiteral("ctrl+shift+z")}));
-                QCOMPARE(r->Text1->text(), QStringLiteral("110.56"));
+                QCOMPARE(ui::Text1(r)->text(), QStringLiteral("110.56"));
             }
         } else if (what == "keypad") {
             Form1 *w = calculator();
             QVERIFY(w);
-            w->sujinyu->trigger();
+            ui::sujinyu(w)->trigger();
             Form7 *k = windows::get<Form7>();
             QVERIFY(QTest::qWaitForWindowExposed(k) && active(k));
             QVERIFY(press({QStringLiteral("1"), QStringLiteral("2")}));
-            QCOMPARE(w->Text1->text(), QStringLiteral("12"));
-            k->Command4->click(); // ←
-            QCOMPARE(w->Text1->text(), QStringLiteral("1"));
+            QCOMPARE(ui::Text1(w)->text(), QStringLiteral("12"));
+            ui::Command4(k)->click(); // ←
+            QCOMPARE(ui::Text1(w)->text(), QStringLiteral("1"));
             QVERIFY(active(w));
-            w->Text1->setFocus();
+            ui::Text1(w)->setFocus();
             QVERIFY(undo());
-            QCOMPARE(w->Text1->text(), QStringLiteral("12"));
+            QCOMPARE(ui::Text1(w)->text(), QStringLiteral("12"));
             QVERIFY(undo()); // the digits, as typed ones go, in one step
-            QCOMPARE(w->Text1->text(), QString());
+            QCOMPARE(ui::Text1(w)->text(), QString());
             QVERIFY(redo());
-            QCOMPARE(w->Text1->text(), QStringLiteral("12"));
+            QCOMPARE(ui::Text1(w)->text(), QStringLiteral("12"));
         } else {
             settings::save(keys::Sshitei, QStringLiteral("100"));
             Form1 *w = calculator();
             QVERIFY(w);
-            w->shitei->trigger();
+            ui::shitei(w)->trigger();
             Form4 *d = windows::get<Form4>();
             QVERIFY(QTest::qWaitForWindowExposed(d) && active(d));
             QVERIFY(press({QStringLiteral("Right")}));
-            QCOMPARE(d->Text1->text(), QStringLiteral("4"));
+            QCOMPARE(ui::Text1(d)->text(), QStringLiteral("4"));
             QVERIFY(press({QStringLiteral("Tab")}));
-            QVERIFY(d->Text1->hasFocus());
+            QVERIFY(ui::Text1(d)->hasFocus());
             QVERIFY(undo());
-            QCOMPARE(d->Text1->text(), QStringLiteral("3"));
-            QCOMPARE(d->HScroll1->value(), 3);
+            QCOMPARE(ui::Text1(d)->text(), QStringLiteral("3"));
+            QCOMPARE(ui::HScroll1(d)->value(), 3);
             QVERIFY(undo()); // the opening's 3 is where the history starts
-            QCOMPARE(d->Text1->text(), QStringLiteral("3"));
+            QCOMPARE(ui::Text1(d)->text(), QStringLiteral("3"));
             QVERIFY(redo());
-            QCOMPARE(d->Text1->text(), QStringLiteral("4"));
-            QCOMPARE(d->HScroll1->value(), 4);
+            QCOMPARE(ui::Text1(d)->text(), QStringLiteral("4"));
+            QCOMPARE(ui::HScroll1(d)->value(), 4);
             QVERIFY(f.desktop.messages.isEmpty());
         }
     }
@@ -587,16 +588,16 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
         QVERIFY(w);
         QVERIFY(layout(QStringLiteral("de")));
-        w->Text1->setFocus();
+        ui::Text1(w)->setFocus();
         QVERIFY(press(QStringLiteral("1 2 3 4 comma 5 6 comma").split(u' ')));
-        QCOMPARE(w->Text1->text(), amount);
-        w->sobahen->trigger();
+        QCOMPARE(ui::Text1(w)->text(), amount);
+        ui::sobahen(w)->trigger();
         Form2 *r = windows::get<Form2>();
         QVERIFY(QTest::qWaitForWindowExposed(r) && active(r));
-        r->Text1->setFocus();
-        r->Text1->selectAll();
+        ui::Text1(r)->setFocus();
+        ui::Text1(r)->selectAll();
         QVERIFY(press(QStringLiteral("1 1 0 comma 5").split(u' ')));
-        QCOMPARE(r->Text1->text(), rate);
+        QCOMPARE(ui::Text1(r)->text(), rate);
         QCOMPARE(f.desktop.messageTexts().size(), rate.isEmpty() ? 1 : 0);
     }
 
@@ -607,11 +608,11 @@ private Q_SLOTS:
         Form1 *w = calculator();
         QVERIFY(w);
         QVERIFY(layout(QStringLiteral("fr")));
-        w->sujinyu->trigger();
+        ui::sujinyu(w)->trigger();
         Form7 *k = windows::get<Form7>();
         QVERIFY(QTest::qWaitForWindowExposed(k) && active(k));
         QVERIFY(press(QStringLiteral("1 2 period 5").split(u' ')));
-        QCOMPARE(w->Text1->text(), QStringLiteral("12.5"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("12.5"));
     }
 
     // Shift and Ctrl with the arrows move the sliders the way the plain arrows do.
@@ -642,15 +643,15 @@ private Q_SLOTS:
         if (slider == "rate") {
             Form2 *r = rateWindow(QStringLiteral("110"));
             QVERIFY(r);
-            bar = r->HScroll1;
+            bar = ui::HScroll1(r);
         } else {
             settings::save(keys::Sshitei, QStringLiteral("100"));
             Form1 *w = calculator();
             QVERIFY(w);
-            w->shitei->trigger();
+            ui::shitei(w)->trigger();
             Form4 *d = windows::get<Form4>();
             QVERIFY(QTest::qWaitForWindowExposed(d) && active(d));
-            bar = d->HScroll1;
+            bar = ui::HScroll1(d);
         }
         bar->setFocus();
         QVERIFY(press({keys}));
@@ -691,10 +692,10 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
         Form1 *w = calculator();
         QVERIFY(w);
-        w->Text1->clear();
-        w->Text1->setFocus();
-        QVERIFY(bringIn(how, text, w->Text1));
-        QCOMPARE(w->Text1->text(), amount);
+        ui::Text1(w)->clear();
+        ui::Text1(w)->setFocus();
+        QVERIFY(bringIn(how, text, ui::Text1(w)));
+        QCOMPARE(ui::Text1(w)->text(), amount);
         QCOMPARE(f.desktop.beeps, 0);
         QVERIFY(f.desktop.messages.isEmpty());
     }
@@ -735,10 +736,10 @@ private Q_SLOTS:
         QVERIFY(r);
         QVERIFY(press({QStringLiteral("BackSpace")}));
         f.desktop.beeps = 0;
-        QVERIFY(bringIn(how, text, r->Text1));
-        QCOMPARE(r->Text1->text(), saved);
+        QVERIFY(bringIn(how, text, ui::Text1(r)));
+        QCOMPARE(ui::Text1(r)->text(), saved);
         QCOMPARE(f.desktop.beeps, 0);
-        r->Text1->setFocus();
+        ui::Text1(r)->setFocus();
         QVERIFY(press({QStringLiteral("Return")}));
         QCOMPARE(settings::read(keys::Ensoba), saved);
     }
@@ -753,10 +754,10 @@ private Q_SLOTS:
         QVERIFY(QProcess::startDetached(
             QStringLiteral("sh"),
             {QStringLiteral("-c"), QStringLiteral("sleep 0.8; xdotool key ctrl+a ctrl+v Return")}));
-        w->tanni->trigger();
+        ui::tanni(w)->trigger();
         QCOMPARE(settings::read(keys::Tuka), QStringLiteral("ユーロ"));
-        QCOMPARE(w->Option1->text(), QStringLiteral("円→ユーロ"));
-        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ユーロ=110円です。"));
+        QCOMPARE(ui::Option1(w)->text(), QStringLiteral("円→ユーロ"));
+        QCOMPARE(ui::Label6(w)->text(), QStringLiteral("現在の相場は1ユーロ=110円です。"));
     }
 
     // Full-width digits pasted (Ctrl+V, Shift+Insert, the middle button) are
@@ -773,13 +774,13 @@ private Q_SLOTS:
         QFETCH(QString, how);
         Form2 *r = rateWindow(QStringLiteral("100"));
         QVERIFY(r);
-        r->Text1->selectAll();
-        r->Text1->del();
+        ui::Text1(r)->selectAll();
+        ui::Text1(r)->del();
         f.desktop.beeps = 0;
         const QString text = QStringLiteral("１１０．５");
         if (how == "middle") {
             QVERIFY(xclip(QStringLiteral("primary"), text));
-            const QPoint at = settledCentre(r->Text1);
+            const QPoint at = settledCentre(ui::Text1(r));
             QVERIFY(QProcess::execute(QStringLiteral("xdotool"),
                                       {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                        QStringLiteral("click"), QStringLiteral("2")})
@@ -789,7 +790,7 @@ private Q_SLOTS:
             QVERIFY(xclip(QStringLiteral("clipboard"), text));
             QVERIFY(press({how}));
         }
-        QCOMPARE(r->Text1->text(), QStringLiteral("110.5"));
+        QCOMPARE(ui::Text1(r)->text(), QStringLiteral("110.5"));
         QCOMPARE(f.desktop.beeps, 0);
     }
 
@@ -803,11 +804,11 @@ private Q_SLOTS:
         QVERIFY(QProcess::startDetached(
             QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.8; xdotool key ctrl+a 1 2 3 Return; "
                                                                         "sleep 0.8; xdotool key Return")}));
-        w->tanni->trigger();
+        ui::tanni(w)->trigger();
         QVERIFY(QTest::qWaitFor([w] { return w->isActiveWindow(); }, 3000));
-        w->Text1->clear();
+        ui::Text1(w)->clear();
         QVERIFY(press({QStringLiteral("5"), QStringLiteral("0")}));
-        QCOMPARE(w->Text1->text(), QStringLiteral("50"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("50"));
         QCOMPARE(settings::read(keys::Tuka), QStringLiteral("ドル"));
     }
 };

@@ -6,6 +6,7 @@
 #include "keypad/form7.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QLineEdit>
@@ -30,15 +31,15 @@ private Q_SLOTS:
         Fixture::start();
         Form2 *rate = windows::get<Form2>();
         QVERIFY(QTest::qWaitForWindowExposed(rate));
-        rate->Text1->setText(QStringLiteral("110"));
-        rate->Command1->click();
+        ui::Text1(rate)->setText(QStringLiteral("110"));
+        ui::Command1(rate)->click();
         Form1 *main = windows::get<Form1>();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        main->sujinyu->trigger();
+        ui::sujinyu(main)->trigger();
         QVERIFY(windows::existing<Form7>() && QTest::qWaitForWindowExposed(windows::existing<Form7>()));
-        main->Text1->setText(QStringLiteral("220"));
-        main->Command1->click();
-        QCOMPARE(main->Text2->text(), QStringLiteral("2"));
+        ui::Text1(main)->setText(QStringLiteral("220"));
+        ui::Command1(main)->click();
+        QCOMPARE(ui::Text2(main)->text(), QStringLiteral("2"));
         main->close();
         QCOMPARE(settings::read(keys::Tp, QString()), QStringLiteral("1500"));
         QCOMPARE(settings::read(keys::Lf, QString()), QStringLiteral("3000"));

@@ -4,6 +4,7 @@
 #include "platform/colours.h"
 #include "platform/screen.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ class TestForm7 : public QObject
     static Form7 *opened()
     {
         Fixture::startPastTheRateWindow();
-        windows::get<Form1>()->sujinyu->trigger();
+        ui::sujinyu(windows::get<Form1>())->trigger();
         return windows::existing<Form7>();
     }
 
@@ -31,13 +32,13 @@ class TestForm7 : public QObject
         for (QChar c : keys) {
             QPushButton *b = nullptr;
             if (c == u'.')
-                b = k->Command5;
+                b = ui::Command5(k);
             else if (c == u'<')
-                b = k->Command4;
+                b = ui::Command4(k);
             else if (c == u'C')
-                b = k->Command3;
+                b = ui::Command3(k);
             else
-                for (QPushButton *d : k->Command1)
+                for (QPushButton *d : ui::Command1.row(k))
                     if (d->text() == QString(c))
                         b = d;
             QVERIFY(b);
@@ -58,15 +59,16 @@ private Q_SLOTS:
         // The index is not the digit.
         const QString captions[] = {"1", "2", "0", "9", "8", "7", "6", "5", "4", "3"};
         for (int i = 0; i < 10; ++i)
-            QCOMPARE(k->Command1[i]->text(), captions[i]);
-        QVERIFY(!k->Command6->isEnabled() && !k->Command7->isEnabled());
+            QCOMPARE(ui::Command1(k, i)->text(), captions[i]);
+        QVERIFY(!ui::Command6(k)->isEnabled() && !ui::Command7(k)->isEnabled());
         QVERIFY(QTest::qWaitForWindowActive(k));
-        QCOMPARE(QApplication::focusWidget(), k->Command2);
+        QCOMPARE(QApplication::focusWidget(), ui::Command2(k));
         // Keyboard order: convert, 1 ... 9, 0, ".", AC, ←, cut, round.
-        QWidget *expected[] = {k->Command1[0], k->Command1[1], k->Command1[9], k->Command1[8], k->Command1[7],
-                               k->Command1[6], k->Command1[5], k->Command1[4], k->Command1[3], k->Command1[2],
-                               k->Command5,    k->Command3,    k->Command4};
-        QWidget *at = k->Command2;
+        QWidget *expected[] = {ui::Command1(k, 0), ui::Command1(k, 1), ui::Command1(k, 9), ui::Command1(k, 8),
+                               ui::Command1(k, 7), ui::Command1(k, 6), ui::Command1(k, 5), ui::Command1(k, 4),
+                               ui::Command1(k, 3), ui::Command1(k, 2), ui::Command5(k),    ui::Command3(k),
+                               ui::Command4(k)};
+        QWidget *at = ui::Command2(k);
         for (QWidget *next : expected) {
             at = at->nextInFocusChain();
             while (!(at->focusPolicy() & Qt::TabFocus) || !at->isEnabled())
@@ -106,7 +108,7 @@ private Q_SLOTS:
         QFETCH(int, beeps);
         Form7 *k = opened();
         press(k, keys);
-        QCOMPARE(windows::get<Form1>()->Text1->text(), amount);
+        QCOMPARE(ui::Text1(windows::get<Form1>())->text(), amount);
         QCOMPARE(f.desktop.beeps, beeps);
     }
 
@@ -117,13 +119,13 @@ private Q_SLOTS:
         press(k, QStringLiteral("1"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2.5"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-        QCOMPARE(windows::get<Form1>()->Text1->text(), QStringLiteral("12."));
+        QCOMPARE(ui::Text1(windows::get<Form1>())->text(), QStringLiteral("12."));
         Form1 *w = windows::get<Form1>();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        w->Text1->setFocus();
-        QTest::keyClicks(w->Text1, QStringLiteral("7"));
-        QCOMPARE(w->Text1->text(), QStringLiteral("12.7"));
+        ui::Text1(w)->setFocus();
+        QTest::keyClicks(ui::Text1(w), QStringLiteral("7"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("12.7"));
     }
 
     // Clicked keys leave the focus on 変換, so Enter converts; a key reached
@@ -134,16 +136,16 @@ private Q_SLOTS:
         Form7 *k = opened();
         QVERIFY(QTest::qWaitForWindowActive(k));
         Form1 *w = windows::get<Form1>();
-        QCOMPARE(QApplication::focusWidget(), k->Command2);
+        QCOMPARE(QApplication::focusWidget(), ui::Command2(k));
         press(k, QStringLiteral("25"));
-        QCOMPARE(QApplication::focusWidget(), k->Command2);
+        QCOMPARE(QApplication::focusWidget(), ui::Command2(k));
         QVERIFY(Fixture::key(Qt::Key_Return));
-        QCOMPARE(w->Text2->text(), QStringLiteral("0.25"));
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("0.25"));
         QVERIFY(Fixture::key(Qt::Key_Tab)); // the key "1"
-        QCOMPARE(QApplication::focusWidget(), k->Command1[0]);
+        QCOMPARE(QApplication::focusWidget(), ui::Command1(k, 0));
         QVERIFY(Fixture::key(Qt::Key_Return));
-        QCOMPARE(w->Text1->text(), QStringLiteral("251"));
-        QCOMPARE(w->Text2->text(), QStringLiteral("0.25"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("251"));
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("0.25"));
     }
 
     void convertCutAndRound()
@@ -153,21 +155,21 @@ private Q_SLOTS:
         settings::save(keys::Jidokin, QStringLiteral("1"));
         Form7 *k = opened();
         Form1 *w = windows::get<Form1>();
-        w->Text1->clear();
+        ui::Text1(w)->clear();
         press(k, QStringLiteral("10000"));
         QTest::keyClick(k, Qt::Key_Return);
-        QCOMPARE(w->Text2->text(), QStringLiteral("90.4486251808973"));
-        QVERIFY(k->Command6->isEnabled() && k->Command7->isEnabled() && w->Command2->isEnabled());
-        colours::setForeground(w->Label5, colours::red());
-        k->Command7->click();
-        QCOMPARE(w->Text2->text(), QStringLiteral("90.45"));
-        QCOMPARE(foreground(w->Label5), colours::red()); // the keypad leaves the arrow
-        QVERIFY(!k->Command6->isEnabled() && !w->Command2->isEnabled() && !w->shanyu->isEnabled());
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("90.4486251808973"));
+        QVERIFY(ui::Command6(k)->isEnabled() && ui::Command7(k)->isEnabled() && ui::Command2(w)->isEnabled());
+        colours::setForeground(ui::Label5(w), colours::red());
+        ui::Command7(k)->click();
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("90.45"));
+        QCOMPARE(foreground(ui::Label5(w)), colours::red()); // the keypad leaves the arrow
+        QVERIFY(!ui::Command6(k)->isEnabled() && !ui::Command2(w)->isEnabled() && !ui::shanyu(w)->isEnabled());
         QCOMPARE(settings::read(keys::Text2, QString()), QStringLiteral("90.45"));
-        k->Command2->click();
-        k->Command6->click();
-        QCOMPARE(w->Text2->text(), QStringLiteral("90.44"));
-        QVERIFY(!k->Command7->isEnabled() && !w->Command3->isEnabled());
+        ui::Command2(k)->click();
+        ui::Command6(k)->click();
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("90.44"));
+        QVERIFY(!ui::Command7(k)->isEnabled() && !ui::Command3(w)->isEnabled());
     }
 
     void keypadCutRefusals()
@@ -175,24 +177,24 @@ private Q_SLOTS:
         settings::save(keys::Ensoba, QStringLiteral("110.56"));
         Form7 *k = opened();
         Form1 *w = windows::get<Form1>();
-        w->Text1->setText(QStringLiteral("5"));
-        w->Command1->click();
-        w->Text1->clear();
-        k->Command6->click();
-        w->Text1->setText(QStringLiteral("."));
-        k->Command7->click();
+        ui::Text1(w)->setText(QStringLiteral("5"));
+        ui::Command1(w)->click();
+        ui::Text1(w)->clear();
+        ui::Command6(k)->click();
+        ui::Text1(w)->setText(QStringLiteral("."));
+        ui::Command7(k)->click();
         QCOMPARE(f.desktop.beeps, 2);
-        QCOMPARE(w->Text1->text(), QStringLiteral("."));
-        QVERIFY(k->Command6->isEnabled());
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("."));
+        QVERIFY(ui::Command6(k)->isEnabled());
     }
 
     void convertWithoutRate()
     {
         Form7 *k = opened();
-        k->Command2->click(); // empty amount: nothing
+        ui::Command2(k)->click(); // empty amount: nothing
         QVERIFY(f.desktop.messages.isEmpty());
         press(k, QStringLiteral("5"));
-        k->Command2->click();
+        ui::Command2(k)->click();
         QCOMPARE(f.desktop.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
         QVERIFY(windows::existing<Form2>() && windows::existing<Form2>()->isVisible());
     }
@@ -203,18 +205,18 @@ private Q_SLOTS:
         Form7 *k = opened();
         Form1 *w = windows::get<Form1>();
         k->close();
-        w->Text1->setText(QStringLiteral("5"));
-        w->Command1->click(); // creates the keypad hidden, enabled
-        QVERIFY(windows::existing<Form7>()->Command6->isEnabled());
-        w->sujinyu->trigger();
-        QVERIFY(windows::existing<Form7>()->Command7->isEnabled());
+        ui::Text1(w)->setText(QStringLiteral("5"));
+        ui::Command1(w)->click(); // creates the keypad hidden, enabled
+        QVERIFY(ui::Command6(windows::existing<Form7>())->isEnabled());
+        ui::sujinyu(w)->trigger();
+        QVERIFY(ui::Command7(windows::existing<Form7>())->isEnabled());
         windows::existing<Form7>()->close();
         // A keypad created afresh starts disabled, whatever the main window shows.
-        w->sujinyu->trigger();
-        QVERIFY(!windows::existing<Form7>()->Command6->isEnabled());
-        QVERIFY(w->Command2->isEnabled());
-        w->Command2->click();
-        QVERIFY(!windows::existing<Form7>()->Command6->isEnabled() && !w->Command3->isEnabled());
+        ui::sujinyu(w)->trigger();
+        QVERIFY(!ui::Command6(windows::existing<Form7>())->isEnabled());
+        QVERIFY(ui::Command2(w)->isEnabled());
+        ui::Command2(w)->click();
+        QVERIFY(!ui::Command6(windows::existing<Form7>())->isEnabled() && !ui::Command3(w)->isEnabled());
     }
 
     void freshKeypadPrompt_data()
@@ -246,8 +248,8 @@ private Q_SLOTS:
         settings::save(keys::Opt, opt);
         if (Form7 *old = windows::existing<Form7>())
             old->close();
-        windows::get<Form1>()->sujinyu->trigger();
-        QCOMPARE(windows::existing<Form7>()->Label1->text(), prompt);
+        ui::sujinyu(windows::get<Form1>())->trigger();
+        QCOMPARE(ui::Label1(windows::existing<Form7>())->text(), prompt);
     }
 
     void optionClickWritesTheFullWidthUnit()
@@ -255,11 +257,11 @@ private Q_SLOTS:
         settings::save(keys::Opt, QStringLiteral("0"));
         Fixture::startPastTheRateWindow();
         windows::existing<Form7>()->close();
-        windows::get<Form1>()->sujinyu->trigger();
-        QCOMPARE(windows::existing<Form7>()->Label1->text(), QStringLiteral("ﾄﾞﾙの金額を入力"));
-        QTest::mouseClick(windows::get<Form1>()->Option1, Qt::LeftButton);
-        QTest::mouseClick(windows::get<Form1>()->Option2, Qt::LeftButton);
-        QCOMPARE(windows::existing<Form7>()->Label1->text(), QStringLiteral("ドルの金額を入力"));
+        ui::sujinyu(windows::get<Form1>())->trigger();
+        QCOMPARE(ui::Label1(windows::existing<Form7>())->text(), QStringLiteral("ﾄﾞﾙの金額を入力"));
+        QTest::mouseClick(ui::Option1(windows::get<Form1>()), Qt::LeftButton);
+        QTest::mouseClick(ui::Option2(windows::get<Form1>()), Qt::LeftButton);
+        QCOMPARE(ui::Label1(windows::existing<Form7>())->text(), QStringLiteral("ドルの金額を入力"));
     }
 
     void placedAgainstTheMainWindowOnceOnly()
@@ -276,7 +278,7 @@ private Q_SLOTS:
         // (The main window is placed by its frame, whose left has not moved.)
         QCOMPARE(placed.x(), w->frameGeometry().left() + w->width());
         w->move(w->pos() + QPoint(100, 50));
-        w->sujinyu->trigger();
+        ui::sujinyu(w)->trigger();
         QCOMPARE(k->pos(), placed);
     }
 };

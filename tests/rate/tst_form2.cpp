@@ -1,6 +1,7 @@
 #include "calculator/form1.h"
 #include "core/settings.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -35,12 +36,12 @@ private Q_SLOTS:
         Form2 *w = opened();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("相場設定"));
-        QVERIFY(!w->Command2->isEnabled());
-        QCOMPARE(w->Label5->text(), QStringLiteral("相場を設定します。"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("1ドル="));
-        QCOMPARE(w->Label3->text(), QString());
-        QCOMPARE(w->Label4->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), w->Text1);
+        QVERIFY(!ui::Command2(w)->isEnabled());
+        QCOMPARE(ui::Label5(w)->text(), QStringLiteral("相場を設定します。"));
+        QCOMPARE(ui::Label1(w)->text(), QStringLiteral("1ドル="));
+        QCOMPARE(ui::Label3(w)->text(), QString());
+        QCOMPARE(ui::Label4(w)->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), ui::Text1(w));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QVERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 3);
     }
@@ -52,37 +53,37 @@ private Q_SLOTS:
         Form2 *w = opened(QStringLiteral("110.56"));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("相場変更"));
-        QVERIFY(w->Command2->isEnabled());
-        QCOMPARE(w->Text1->text(), QStringLiteral("110.56"));
-        QCOMPARE(w->HScroll1->value(), 11056);
-        QCOMPARE(w->Label3->text(), QStringLiteral("現在の相場は1ユーロ=110.56円です。"));
-        QCOMPARE(w->Label4->text(), QStringLiteral("前回相場変更時は、2026/12/19 8:00:00です。"));
-        QCOMPARE(w->Label5->text(), QString());
-        QCOMPARE(w->Label1->text(), QStringLiteral("1ユーロ="));
+        QVERIFY(ui::Command2(w)->isEnabled());
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110.56"));
+        QCOMPARE(ui::HScroll1(w)->value(), 11056);
+        QCOMPARE(ui::Label3(w)->text(), QStringLiteral("現在の相場は1ユーロ=110.56円です。"));
+        QCOMPARE(ui::Label4(w)->text(), QStringLiteral("前回相場変更時は、2026/12/19 8:00:00です。"));
+        QCOMPARE(ui::Label5(w)->text(), QString());
+        QCOMPARE(ui::Label1(w)->text(), QStringLiteral("1ユーロ="));
     }
 
     void storedZeroOpensEmpty()
     {
         Form2 *w = opened(QStringLiteral("0"));
         QVERIFY(w);
-        QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(w->HScroll1->value(), 0);
+        QCOMPARE(ui::Text1(w)->text(), QString());
+        QCOMPARE(ui::HScroll1(w)->value(), 0);
     }
 
     void slider()
     {
         Form2 *w = opened();
         QVERIFY(w);
-        QCOMPARE(w->HScroll1->minimum(), 0);
-        QCOMPARE(w->HScroll1->maximum(), 32000);
-        QCOMPARE(w->HScroll1->singleStep(), 1);
-        QCOMPARE(w->HScroll1->pageStep(), 10);
-        QVERIFY(!w->HScroll1->hasTracking());
-        w->HScroll1->setValue(32000);
-        QCOMPARE(w->Text1->text(), QStringLiteral("320"));
-        w->HScroll1->setValue(11000);
-        w->HScroll1->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        QCOMPARE(w->Text1->text(), QStringLiteral("110.1"));
+        QCOMPARE(ui::HScroll1(w)->minimum(), 0);
+        QCOMPARE(ui::HScroll1(w)->maximum(), 32000);
+        QCOMPARE(ui::HScroll1(w)->singleStep(), 1);
+        QCOMPARE(ui::HScroll1(w)->pageStep(), 10);
+        QVERIFY(!ui::HScroll1(w)->hasTracking());
+        ui::HScroll1(w)->setValue(32000);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("320"));
+        ui::HScroll1(w)->setValue(11000);
+        ui::HScroll1(w)->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110.1"));
     }
 
     // A lone point in the box is no rate to remember: the slot keeps what it
@@ -91,13 +92,13 @@ private Q_SLOTS:
     {
         settings::save(keys::slots[1], QStringLiteral("120"));
         Form2 *r = opened(QStringLiteral("110"));
-        r->Text1->setText(QStringLiteral("."));
-        r->Command3[1]->click();
+        ui::Text1(r)->setText(QStringLiteral("."));
+        ui::Command3(r, 1)->click();
         QCOMPARE(settings::read(keys::slots[1]), QStringLiteral("120"));
         QCOMPARE(f.desktop.beeps, 1);
-        r->Text1->setText(QStringLiteral("111.5"));
-        r->Command3[1]->click();
-        QCOMPARE(settings::read(keys::slots[1]), r->Text1->text());
+        ui::Text1(r)->setText(QStringLiteral("111.5"));
+        ui::Command3(r, 1)->click();
+        QCOMPARE(settings::read(keys::slots[1]), ui::Text1(r)->text());
         QVERIFY(settings::read(keys::slots[1]) != QStringLiteral("120"));
         QCOMPARE(f.desktop.beeps, 1);
     }
@@ -123,9 +124,9 @@ private Q_SLOTS:
         QFETCH(int, slider);
         Form2 *w = opened();
         QVERIFY(w);
-        QTest::keyClicks(w->Text1, typed);
-        QCOMPARE(w->Text1->text(), box);
-        QCOMPARE(w->HScroll1->value(), slider);
+        QTest::keyClicks(ui::Text1(w), typed);
+        QCOMPARE(ui::Text1(w)->text(), box);
+        QCOMPARE(ui::HScroll1(w)->value(), slider);
         QCOMPARE(f.desktop.beeps, 0);
     }
 
@@ -133,12 +134,12 @@ private Q_SLOTS:
     {
         Form2 *w = opened();
         QVERIFY(w);
-        QTest::keyClicks(w->Text1, QStringLiteral("320.5"));
+        QTest::keyClicks(ui::Text1(w), QStringLiteral("320.5"));
         QCOMPARE(f.desktop.messages.size(), 1);
         QCOMPARE(f.desktop.messages[0].text, QStringLiteral("1ドル=320円までしか計算できません。"));
         QCOMPARE(f.desktop.messages[0].title, QStringLiteral("エラー"));
         QCOMPARE(f.desktop.messages[0].style, 48);
-        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(ui::Text1(w)->text(), QString());
         QCOMPARE(f.desktop.beeps, 1);
     }
 
@@ -146,8 +147,8 @@ private Q_SLOTS:
     {
         Form2 *w = opened();
         QVERIFY(w);
-        w->Text1->setText(QStringLiteral("abc"));
-        QCOMPARE(w->Text1->text(), QString());
+        ui::Text1(w)->setText(QStringLiteral("abc"));
+        QCOMPARE(ui::Text1(w)->text(), QString());
         QCOMPARE(f.desktop.beeps, 2);
     }
 
@@ -155,8 +156,8 @@ private Q_SLOTS:
     {
         Form2 *w = opened();
         QVERIFY(w);
-        QTest::keyClicks(w->Text1, QStringLiteral("5"));
-        QTest::keyClick(w->Text1, Qt::Key_Backspace);
+        QTest::keyClicks(ui::Text1(w), QStringLiteral("5"));
+        QTest::keyClick(ui::Text1(w), Qt::Key_Backspace);
         QCOMPARE(f.desktop.beeps, 1);
     }
 
@@ -164,10 +165,10 @@ private Q_SLOTS:
     {
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(w);
-        w->Text1->setText(QStringLiteral("-5"));
-        QCOMPARE(w->Text1->text(), QString());
+        ui::Text1(w)->setText(QStringLiteral("-5"));
+        QCOMPARE(ui::Text1(w)->text(), QString());
         QVERIFY(f.desktop.beeps >= 1);
-        w->Command1->click();
+        ui::Command1(w)->click();
         QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
     }
 
@@ -190,10 +191,10 @@ private Q_SLOTS:
         QFETCH(QString, indicator);
         Form2 *w = opened(QStringLiteral("110.56"));
         QVERIFY(w);
-        w->Text1->clear();
-        QTest::keyClicks(w->Text1, typed);
-        QCOMPARE(w->Label5->text(), indicator);
-        const int centre = w->Label5->x() + w->Label5->width() / 2;
+        ui::Text1(w)->clear();
+        QTest::keyClicks(ui::Text1(w), typed);
+        QCOMPARE(ui::Label5(w)->text(), indicator);
+        const int centre = ui::Label5(w)->x() + ui::Label5(w)->width() / 2;
         QVERIFY(qAbs(centre - w->width() / 2) <= 1);
     }
 
@@ -201,20 +202,20 @@ private Q_SLOTS:
     {
         Form2 *w = opened();
         QVERIFY(w);
-        QTest::keyClicks(w->Text1, QStringLiteral("110"));
-        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QTest::keyClicks(ui::Text1(w), QStringLiteral("110"));
+        QTest::keyClick(ui::Text1(w), Qt::Key_Return);
         QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
         QCOMPARE(settings::read(keys::Jikoku, QString()), QStringLiteral("2026/12/20 9:05:03"));
         QVERIFY(!windows::existing<Form2>());
         QVERIFY(windows::get<Form1>()->isVisible());
-        QCOMPARE(windows::get<Form1>()->Label6->text(), QStringLiteral("現在の相場は1ドル=110円です。"));
+        QCOMPARE(ui::Label6(windows::get<Form1>())->text(), QStringLiteral("現在の相場は1ドル=110円です。"));
     }
 
     void okWithoutANumberStays()
     {
         Form2 *w = opened();
         QVERIFY(w);
-        w->Command1->click();
+        ui::Command1(w)->click();
         QCOMPARE(f.desktop.beeps, 1);
         QVERIFY(windows::existing<Form2>());
         QCOMPARE(settings::read(keys::Ensoba, QString()), QString());
@@ -226,7 +227,7 @@ private Q_SLOTS:
         settings::save(keys::Jikoku, QStringLiteral("old"));
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(w);
-        w->Command1->click();
+        ui::Command1(w)->click();
         QCOMPARE(settings::read(keys::Jikoku, QString()), QStringLiteral("2026/12/20 9:05:03"));
     }
 
@@ -234,11 +235,11 @@ private Q_SLOTS:
     {
         Form2 *w = opened(QStringLiteral("110.56"));
         QVERIFY(w);
-        w->Text1->setText(QStringLiteral("150"));
-        QTest::keyClick(w->Text1, Qt::Key_Escape);
+        ui::Text1(w)->setText(QStringLiteral("150"));
+        QTest::keyClick(ui::Text1(w), Qt::Key_Escape);
         QVERIFY(!windows::existing<Form2>());
         QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110.56"));
-        QCOMPARE(windows::get<Form1>()->Label6->text(), QStringLiteral("現在の相場は1ドル=110.56円です。"));
+        QCOMPARE(ui::Label6(windows::get<Form1>())->text(), QStringLiteral("現在の相場は1ドル=110.56円です。"));
         QVERIFY(windows::get<Form1>()->isVisible());
     }
 
@@ -246,7 +247,7 @@ private Q_SLOTS:
     {
         Form2 *w = opened();
         QVERIFY(w);
-        QTest::keyClick(w->Text1, Qt::Key_Escape);
+        QTest::keyClick(ui::Text1(w), Qt::Key_Escape);
         QVERIFY(windows::existing<Form2>());
         QVERIFY(w->isVisible());
     }
@@ -273,21 +274,21 @@ private Q_SLOTS:
         QFETCH(QString, rateLine);
         Form2 *w = opened(QStringLiteral("110.56"));
         QVERIFY(w);
-        QCOMPARE(QApplication::focusWidget(), w->Text1);
+        QCOMPARE(QApplication::focusWidget(), ui::Text1(w));
         QVERIFY(Fixture::type(QStringLiteral("115")));
         for (int i = 0; i < tabs; ++i)
             QVERIFY(Fixture::key(Qt::Key_Tab));
         QVERIFY(Fixture::key(Qt::Key_Return));
         QVERIFY(!windows::existing<Form2>());
         QCOMPARE(settings::read(keys::Ensoba, QString()), stored);
-        QCOMPARE(windows::get<Form1>()->Label6->text(), rateLine);
+        QCOMPARE(ui::Label6(windows::get<Form1>())->text(), rateLine);
     }
 
     void spaceOnAFocusedSlotButton()
     {
         Form2 *w = opened(QStringLiteral("110.56"));
         QVERIFY(w);
-        w->Command3[1]->setFocus();
+        ui::Command3(w, 1)->setFocus();
         QVERIFY(Fixture::key(Qt::Key_Space));
         QCOMPARE(settings::read(keys::slots[1], QString()), QStringLiteral("110.56"));
         QVERIFY(Fixture::key(Qt::Key_Return)); // S2 has the focus: Enter saves it again, OK stays
@@ -316,10 +317,10 @@ private Q_SLOTS:
         QFETCH(QString, box);
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(w);
-        w->HScroll1->setFocus();
+        ui::HScroll1(w)->setFocus();
         QVERIFY(Fixture::key(Qt::Key(key)));
-        QCOMPARE(w->HScroll1->value(), value);
-        QCOMPARE(w->Text1->text(), box);
+        QCOMPARE(ui::HScroll1(w)->value(), value);
+        QCOMPARE(ui::Text1(w)->text(), box);
         QCOMPARE(f.desktop.messages.size(), 0);
     }
 
@@ -335,24 +336,24 @@ private Q_SLOTS:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &e);
         };
-        wheel(w->HScroll1);
+        wheel(ui::HScroll1(w));
         wheel(&plain);
-        QVERIFY(w->HScroll1->value() != 11000);
-        QCOMPARE(w->HScroll1->value() > 11000, plain.value() > 11000);
+        QVERIFY(ui::HScroll1(w)->value() != 11000);
+        QCOMPARE(ui::HScroll1(w)->value() > 11000, plain.value() > 11000);
     }
 
     void deleteEditsTheBox()
     {
         Form2 *w = opened(QStringLiteral("110.5"));
         QVERIFY(w);
-        w->Text1->setFocus();
-        w->Text1->setCursorPosition(0);
+        ui::Text1(w)->setFocus();
+        ui::Text1(w)->setCursorPosition(0);
         QVERIFY(Fixture::key(Qt::Key_Delete));
-        QCOMPARE(w->Text1->text(), QStringLiteral("10.5"));
-        QCOMPARE(w->HScroll1->value(), 1050);
-        w->Text1->selectAll();
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("10.5"));
+        QCOMPARE(ui::HScroll1(w)->value(), 1050);
+        ui::Text1(w)->selectAll();
         QVERIFY(Fixture::key(Qt::Key_Delete));
-        QCOMPARE(w->Text1->text(), QString());
+        QCOMPARE(ui::Text1(w)->text(), QString());
         QCOMPARE(f.desktop.beeps, 1); // emptied by the user
     }
 
@@ -361,21 +362,21 @@ private Q_SLOTS:
     {
         Form2 *w = opened(QStringLiteral("100"));
         QVERIFY(w);
-        w->Text1->clear();
+        ui::Text1(w)->clear();
         QVERIFY(Fixture::type(QStringLiteral("110.5")));
         QVERIFY(Fixture::key(Qt::Key_Backspace));
-        QCOMPARE(w->Text1->text(), QStringLiteral("110."));
-        QCOMPARE(w->HScroll1->value(), 11000);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110."));
+        QCOMPARE(ui::HScroll1(w)->value(), 11000);
         QVERIFY(Fixture::type(QStringLiteral("6")));
-        QCOMPARE(w->Text1->text(), QStringLiteral("110.6"));
-        QCOMPARE(w->HScroll1->value(), 11060);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110.6"));
+        QCOMPARE(ui::HScroll1(w)->value(), 11060);
         QVERIFY(f.desktop.messages.isEmpty());
         // A number the slider has to round stays as typed until the user leaves the box.
         QVERIFY(Fixture::type(QStringLiteral("59")));
-        QCOMPARE(w->Text1->text(), QStringLiteral("110.659"));
-        QCOMPARE(w->HScroll1->value(), 11066);
-        w->HScroll1->setFocus(Qt::TabFocusReason);
-        QCOMPARE(w->Text1->text(), QStringLiteral("110.66"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110.659"));
+        QCOMPARE(ui::HScroll1(w)->value(), 11066);
+        ui::HScroll1(w)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110.66"));
     }
 
     // What the box ends with, and what OK then saves. What the user types or
@@ -458,23 +459,23 @@ private Q_SLOTS:
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(w);
         if (how == "typed") {
-            w->Text1->clear();
+            ui::Text1(w)->clear();
             f.desktop.beeps = 0;
-            QTest::keyClicks(w->Text1, text);
+            QTest::keyClicks(ui::Text1(w), text);
         } else if (how == "pasted") {
-            w->Text1->setFocus();
-            w->Text1->selectAll();
+            ui::Text1(w)->setFocus();
+            ui::Text1(w)->selectAll();
             QGuiApplication::clipboard()->setText(text);
             QVERIFY(Fixture::key(Qt::Key_V, Qt::ControlModifier));
         } else {
             QVERIFY(settings::save(keys::slots[0], text));
-            w->Command4[0]->click();
+            ui::Command4(w, 0)->click();
         }
-        QCOMPARE(w->Text1->text(), box);
+        QCOMPARE(ui::Text1(w)->text(), box);
         QCOMPARE(f.desktop.beeps, 0);
-        w->Command1->click();
+        ui::Command1(w)->click();
         QCOMPARE(settings::read(keys::Ensoba), saved);
-        QCOMPARE(windows::get<Form1>()->Label6->text(),
+        QCOMPARE(ui::Label6(windows::get<Form1>())->text(),
                  QStringLiteral("現在の相場は1ドル=") + saved + QStringLiteral("円です。"));
     }
 
@@ -485,13 +486,13 @@ private Q_SLOTS:
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(w);
         QVERIFY(settings::save(keys::slots[0], QStringLiteral("110.50")));
-        w->Text1->setFocus();
-        w->Text1->end(false);
+        ui::Text1(w)->setFocus();
+        ui::Text1(w)->end(false);
         QVERIFY(Fixture::type(QStringLiteral("0"))); // 1100: over the ceiling
         QCOMPARE(f.desktop.messageTexts().size(), 1);
-        QCOMPARE(w->Text1->text(), QString());
-        w->Command4[0]->click();
-        QCOMPARE(w->Text1->text(), QStringLiteral("110.5"));
+        QCOMPARE(ui::Text1(w)->text(), QString());
+        ui::Command4(w, 0)->click();
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110.5"));
     }
 
     // A rewrite, a slider move and a recall are edits of the box's own: Ctrl+Z
@@ -500,31 +501,31 @@ private Q_SLOTS:
     {
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(w);
-        w->Text1->setFocus();
-        QCOMPARE(w->Text1->text(), QStringLiteral("110"));
-        w->HScroll1->setValue(11050); // the slider (or the panel)
-        QCOMPARE(w->Text1->text(), QStringLiteral("110.5"));
+        ui::Text1(w)->setFocus();
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110"));
+        ui::HScroll1(w)->setValue(11050); // the slider (or the panel)
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110.5"));
         QVERIFY(Fixture::key(Qt::Key_Z, Qt::ControlModifier));
-        QCOMPARE(w->Text1->text(), QStringLiteral("110"));
-        QCOMPARE(w->HScroll1->value(), 11000);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110"));
+        QCOMPARE(ui::HScroll1(w)->value(), 11000);
         QVERIFY(settings::save(keys::slots[1], QStringLiteral("99")));
-        w->Command4[1]->click(); // a recall
-        QCOMPARE(w->Text1->text(), QStringLiteral("99"));
+        ui::Command4(w, 1)->click(); // a recall
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("99"));
         QVERIFY(Fixture::key(Qt::Key_Z, Qt::ControlModifier));
-        QCOMPARE(w->Text1->text(), QStringLiteral("110"));
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110"));
         // A value the slider cannot hold, typed in the middle: kept as typed, caret where it was.
-        w->Text1->setCursorPosition(1);
+        ui::Text1(w)->setCursorPosition(1);
         QVERIFY(Fixture::type(QStringLiteral(".555")));
-        QCOMPARE(w->Text1->text(), QStringLiteral("1.55510"));
-        QCOMPARE(w->Text1->cursorPosition(), 5);
-        QCOMPARE(w->HScroll1->value(), 156);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("1.55510"));
+        QCOMPARE(ui::Text1(w)->cursorPosition(), 5);
+        QCOMPARE(ui::HScroll1(w)->value(), 156);
         // Left for OK: the tidy text, which one Ctrl+Z takes back.
-        w->Command1->setFocus(Qt::TabFocusReason);
-        QCOMPARE(w->Text1->text(), QStringLiteral("1.56"));
-        w->Text1->setFocus();
+        ui::Command1(w)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("1.56"));
+        ui::Text1(w)->setFocus();
         QVERIFY(Fixture::key(Qt::Key_Z, Qt::ControlModifier));
-        QCOMPARE(w->Text1->text(), QStringLiteral("1.55510"));
-        QCOMPARE(w->HScroll1->value(), 156);
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("1.55510"));
+        QCOMPARE(ui::HScroll1(w)->value(), 156);
     }
 
     // Stored and typed text is shown as it stands, never as markup.
@@ -535,7 +536,7 @@ private Q_SLOTS:
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(w);
         QVERIFY(Fixture::type(QStringLiteral("1")));
-        for (QLabel *l : {w->Label1, w->Label3, w->Label5}) {
+        for (QLabel *l : {ui::Label1(w), ui::Label3(w), ui::Label5(w)}) {
             QVERIFY2(l->text().contains(unit), qPrintable(l->text()));
             QVERIFY2(l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(l->text()),
                      qPrintable(l->text() + QStringLiteral(" is drawn as markup")));
@@ -546,11 +547,11 @@ private Q_SLOTS:
     {
         Form2 *w = opened(QStringLiteral("110"));
         QVERIFY(w);
-        w->Text1->setText(QStringLiteral("150"));
+        ui::Text1(w)->setText(QStringLiteral("150"));
         w->close();
         QVERIFY(!windows::existing<Form2>());
         QVERIFY(windows::get<Form1>()->isVisible());
-        QCOMPARE(windows::get<Form1>()->Label6->text(), QString());
+        QCOMPARE(ui::Label6(windows::get<Form1>())->text(), QString());
         QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("110"));
         // The next opening decides its form afresh.
         QCOMPARE(windows::get<Form2>()->windowTitle(), QStringLiteral("相場変更"));

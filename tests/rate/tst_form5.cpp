@@ -2,6 +2,7 @@
 #include "platform/screen.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
@@ -32,19 +33,19 @@ private Q_SLOTS:
     void slotRoundTrip()
     {
         Form2 *w = opened(QStringLiteral("100"));
-        w->Text1->setText(QStringLiteral("110.56"));
-        w->Command3[0]->click();
-        w->Text1->setText(QStringLiteral("98.5"));
-        w->Command3[4]->click();
+        ui::Text1(w)->setText(QStringLiteral("110.56"));
+        ui::Command3(w, 0)->click();
+        ui::Text1(w)->setText(QStringLiteral("98.5"));
+        ui::Command3(w, 4)->click();
         QCOMPARE(settings::read(keys::slots[0], QString()), QStringLiteral("110.56"));
         QCOMPARE(settings::read(keys::slots[4], QString()), QStringLiteral("98.5"));
-        w->Command4[0]->click();
-        QCOMPARE(w->Text1->text(), QStringLiteral("110.56"));
-        QCOMPARE(w->HScroll1->value(), 11056);
-        QCOMPARE(w->Label5->text(), QStringLiteral("10.56円の円安ドル高"));
-        w->Command4[4]->click();
-        QCOMPARE(w->Text1->text(), QStringLiteral("98.5"));
-        QCOMPARE(w->HScroll1->value(), 9850);
+        ui::Command4(w, 0)->click();
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110.56"));
+        QCOMPARE(ui::HScroll1(w)->value(), 11056);
+        QCOMPARE(ui::Label5(w)->text(), QStringLiteral("10.56円の円安ドル高"));
+        ui::Command4(w, 4)->click();
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("98.5"));
+        QCOMPARE(ui::HScroll1(w)->value(), 9850);
         // Recall is not OK: the rate stays.
         QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("100"));
         QCOMPARE(settings::read(keys::Jikoku, QString()), QString());
@@ -53,25 +54,25 @@ private Q_SLOTS:
     void neverSavedSlotGivesZero()
     {
         Form2 *w = opened(QStringLiteral("110.56"));
-        w->Command4[2]->click();
-        QCOMPARE(w->Text1->text(), QStringLiteral("0"));
-        QCOMPARE(w->HScroll1->value(), 0);
-        QCOMPARE(w->Label5->text(), QStringLiteral("110.56円の円高ドル安"));
+        ui::Command4(w, 2)->click();
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("0"));
+        QCOMPARE(ui::HScroll1(w)->value(), 0);
+        QCOMPARE(ui::Label5(w)->text(), QStringLiteral("110.56円の円高ドル安"));
         QCOMPARE(settings::read(keys::slots[2], QStringLiteral("unset")), QStringLiteral("unset"));
     }
 
     void emptySlot()
     {
         Form2 *w = opened(QStringLiteral("110"));
-        w->Text1->clear();
+        ui::Text1(w)->clear();
         f.desktop.beeps = 0;
-        w->Command3[1]->click();
+        ui::Command3(w, 1)->click();
         QCOMPARE(settings::read(keys::slots[1], QStringLiteral("unset")), QString());
-        w->Command4[1]->click(); // into an empty box: nothing
+        ui::Command4(w, 1)->click(); // into an empty box: nothing
         QCOMPARE(f.desktop.beeps, 0);
-        w->Text1->setText(QStringLiteral("110"));
-        w->Command4[1]->click(); // into a box with a rate: empties and beeps
-        QCOMPARE(w->Text1->text(), QString());
+        ui::Text1(w)->setText(QStringLiteral("110"));
+        ui::Command4(w, 1)->click(); // into a box with a rate: empties and beeps
+        QCOMPARE(ui::Text1(w)->text(), QString());
         QCOMPARE(f.desktop.beeps, 1);
     }
 
@@ -79,8 +80,8 @@ private Q_SLOTS:
     {
         settings::save(keys::slots[3], QStringLiteral("abc"));
         Form2 *w = opened();
-        w->Command4[3]->click();
-        QCOMPARE(w->Text1->text(), QString());
+        ui::Command4(w, 3)->click();
+        QCOMPARE(ui::Text1(w)->text(), QString());
         QCOMPARE(f.desktop.beeps, 2);
     }
 
@@ -122,87 +123,87 @@ private Q_SLOTS:
         QFETCH(bool, up);
         QFETCH(QString, after);
         Form2 *w = opened(QStringLiteral("100"));
-        w->Text1->setText(rate);
-        w->Check1->setChecked(true);
+        ui::Text1(w)->setText(rate);
+        ui::Check1(w)->setChecked(true);
         Form5 *p = windows::existing<Form5>();
         QVERIFY(p);
-        p->Text1->setText(step);
+        ui::Text1(p)->setText(step);
         f.desktop.beeps = 0;
-        (up ? p->Command2 : p->Command1)->click();
+        (up ? ui::Command2(p) : ui::Command1(p))->click();
         if (after == QStringLiteral("beep")) {
             QCOMPARE(f.desktop.beeps, 1);
-            QCOMPARE(p->Text1->text(), QString());
-            QCOMPARE(w->Text1->text(), rate);
+            QCOMPARE(ui::Text1(p)->text(), QString());
+            QCOMPARE(ui::Text1(w)->text(), rate);
         } else {
             QCOMPARE(f.desktop.beeps, 0);
-            QCOMPARE(w->Text1->text(), after);
-            QCOMPARE(p->Text1->text(), step);
+            QCOMPARE(ui::Text1(w)->text(), after);
+            QCOMPARE(ui::Text1(p)->text(), step);
         }
     }
 
     void emptyStepDoesNothing()
     {
         Form2 *w = opened();
-        w->Text1->setText(QStringLiteral("110"));
-        w->Check1->setChecked(true);
-        windows::existing<Form5>()->Command2->click();
-        QCOMPARE(w->Text1->text(), QStringLiteral("110"));
+        ui::Text1(w)->setText(QStringLiteral("110"));
+        ui::Check1(w)->setChecked(true);
+        ui::Command2(windows::existing<Form5>())->click();
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("110"));
         QCOMPARE(f.desktop.beeps, 0);
     }
 
     void indicatorFollowsThePanel()
     {
         Form2 *w = opened(QStringLiteral("110.56"));
-        w->Check1->setChecked(true);
+        ui::Check1(w)->setChecked(true);
         Form5 *p = windows::existing<Form5>();
-        p->Text1->setText(QStringLiteral("1.44"));
-        p->Command2->click();
-        QCOMPARE(w->Text1->text(), QStringLiteral("112"));
-        QCOMPARE(w->HScroll1->value(), 11200);
-        QCOMPARE(w->Label5->text(), QStringLiteral("1.44円の円安ドル高"));
+        ui::Text1(p)->setText(QStringLiteral("1.44"));
+        ui::Command2(p)->click();
+        QCOMPARE(ui::Text1(w)->text(), QStringLiteral("112"));
+        QCOMPARE(ui::HScroll1(w)->value(), 11200);
+        QCOMPARE(ui::Label5(w)->text(), QStringLiteral("1.44円の円安ドル高"));
     }
 
     void stepBoxKeysAndDoubleClick()
     {
         Form2 *w = opened();
-        w->Check1->setChecked(true);
+        ui::Check1(w)->setChecked(true);
         Form5 *p = windows::existing<Form5>();
         QVERIFY(QTest::qWaitForWindowActive(p));
-        p->Text1->setFocus();
-        QTest::keyClicks(p->Text1, QStringLiteral("1a.5.-"));
-        QCOMPARE(p->Text1->text(), QStringLiteral("1.5"));
-        p->Text1->setCursorPosition(1);
+        ui::Text1(p)->setFocus();
+        QTest::keyClicks(ui::Text1(p), QStringLiteral("1a.5.-"));
+        QCOMPARE(ui::Text1(p)->text(), QStringLiteral("1.5"));
+        ui::Text1(p)->setCursorPosition(1);
         QVERIFY(Fixture::key(Qt::Key_Delete));
-        QCOMPARE(p->Text1->text(), QStringLiteral("15"));
-        QTest::mouseDClick(p->Text1, Qt::LeftButton);
-        QCOMPARE(p->Text1->text(), QString());
+        QCOMPARE(ui::Text1(p)->text(), QStringLiteral("15"));
+        QTest::mouseDClick(ui::Text1(p), Qt::LeftButton);
+        QCOMPARE(ui::Text1(p)->text(), QString());
     }
 
     void checkBoxAndPanelInStep()
     {
         Form2 *w = opened();
-        QTest::mouseClick(w->Check1, Qt::LeftButton);
+        QTest::mouseClick(ui::Check1(w), Qt::LeftButton);
         Form5 *p = windows::existing<Form5>();
         QVERIFY(p && p->isVisible());
         QCOMPARE(p->windowTitle(), QStringLiteral("相場設定盤"));
         QVERIFY(p->windowFlags() & Qt::Tool);
-        QTest::mouseClick(w->Check1, Qt::LeftButton); // untick closes
+        QTest::mouseClick(ui::Check1(w), Qt::LeftButton); // untick closes
         QVERIFY(!windows::existing<Form5>());
-        w->Check1->setChecked(true);
+        ui::Check1(w)->setChecked(true);
         windows::existing<Form5>()->close(); // its close box unticks
-        QVERIFY(!w->Check1->isChecked());
+        QVERIFY(!ui::Check1(w)->isChecked());
         QVERIFY(!windows::existing<Form5>());
-        w->Check1->setChecked(true);
-        w->Command1->setFocus();
-        w->Text1->setText(QStringLiteral("100"));
-        w->Command1->click(); // the rate window takes the panel with it
+        ui::Check1(w)->setChecked(true);
+        ui::Command1(w)->setFocus();
+        ui::Text1(w)->setText(QStringLiteral("100"));
+        ui::Command1(w)->click(); // the rate window takes the panel with it
         QVERIFY(!windows::existing<Form5>());
     }
 
     void placedAgainstTheRateWindow()
     {
         Form2 *w = opened();
-        w->Check1->setChecked(true);
+        ui::Check1(w)->setChecked(true);
         Form5 *p = windows::existing<Form5>();
         QCOMPARE(p->frameGeometry().top(), w->frameGeometry().top());
         QCOMPARE(p->frameGeometry().left(), w->frameGeometry().right() + 1);

@@ -3,6 +3,7 @@
 #include "core/storefile.h"
 #include "platform/desktop.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 
 #include <QApplication>
@@ -58,25 +59,25 @@ private Q_SLOTS:
         Fixture::start();
         Form2 *r = windows::get<Form2>();
         QCOMPARE(r->windowTitle(), QStringLiteral("相場設定"));
-        r->Text1->setText(QStringLiteral("110"));
-        r->Command1->click(); // the rate's save fails: one message, and nothing says it is set
+        ui::Text1(r)->setText(QStringLiteral("110"));
+        ui::Command1(r)->click(); // the rate's save fails: one message, and nothing says it is set
         QCOMPARE(failureMessages(), 1);
         Form1 *w = windows::get<Form1>();
         QCOMPARE(windows::existing<Form2>(), r);
         QVERIFY(!w->isVisible());
-        QCOMPARE(r->Text1->text(), QStringLiteral("110"));
-        QCOMPARE(w->Label6->text(), QString());
+        QCOMPARE(ui::Text1(r)->text(), QStringLiteral("110"));
+        QCOMPARE(ui::Label6(w)->text(), QString());
         QCoreApplication::processEvents();
-        r->Command1->click(); // again: still not saved, told again
+        ui::Command1(r)->click(); // again: still not saved, told again
         QCOMPARE(failureMessages(), 2);
         QCOMPARE(windows::existing<Form2>(), r);
         r->close();
         QVERIFY(w->isVisible());
-        QCOMPARE(w->Label6->text(), QString());
+        QCOMPARE(ui::Label6(w)->text(), QString());
         QCoreApplication::processEvents();
-        QTest::mouseClick(w->Option2, Qt::LeftButton);
+        QTest::mouseClick(ui::Option2(w), Qt::LeftButton);
         QCOMPARE(failureMessages(), 3);
-        QCOMPARE(w->Label1->text(), QStringLiteral("ドル"));
+        QCOMPARE(ui::Label1(w)->text(), QStringLiteral("ドル"));
         QCoreApplication::processEvents();
         w->close();
         QCOMPARE(failureMessages(), 4);
@@ -90,26 +91,26 @@ private Q_SLOTS:
     {
         QVERIFY(settings::save(keys::Ensoba, QStringLiteral("110")));
         Form1 *w = Fixture::startPastTheRateWindow();
-        w->sobahen->trigger();
+        ui::sobahen(w)->trigger();
         Form2 *r = windows::get<Form2>();
-        r->Text1->setText(QStringLiteral("111"));
+        ui::Text1(r)->setText(QStringLiteral("111"));
         // For the moment the store cannot be written (nobody, root included, writes under /proc).
         settings::useFolder(QStringLiteral("/proc/kibora-test"));
-        r->Command1->click();
+        ui::Command1(r)->click();
         QCOMPARE(failureMessages(), 1);
         QCOMPARE(windows::existing<Form2>(), r);
         QVERIFY(!w->isVisible());
         settings::useFolder(f.dir->path());
         QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("110"));
         QCoreApplication::processEvents();
-        r->Command1->click();
+        ui::Command1(r)->click();
         QCOMPARE(failureMessages(), 1);
         QVERIFY(w->isVisible());
-        QCOMPARE(w->Label6->text(), QStringLiteral("現在の相場は1ドル=111円です。"));
+        QCOMPARE(ui::Label6(w)->text(), QStringLiteral("現在の相場は1ドル=111円です。"));
         QCOMPARE(settings::read(keys::Ensoba), QStringLiteral("111"));
-        w->Text1->setText(QStringLiteral("1110"));
-        w->Command1->click();
-        QCOMPARE(w->Text2->text(), QStringLiteral("10"));
+        ui::Text1(w)->setText(QStringLiteral("1110"));
+        ui::Command1(w)->click();
+        QCOMPARE(ui::Text2(w)->text(), QStringLiteral("10"));
     }
 
     // A store near its size bound: a save that would take it past the bound is
@@ -142,11 +143,11 @@ private Q_SLOTS:
         } else if (what == "OK") {
             Fixture::start();
             Form2 *r = windows::get<Form2>();
-            r->Text1->setText(QStringLiteral("110.5"));
-            r->Command1->click();
+            ui::Text1(r)->setText(QStringLiteral("110.5"));
+            ui::Command1(r)->click();
             QCOMPARE(failuresTold(), QStringList{tooLarge()});
             QCOMPARE(windows::existing<Form2>(), r); // still open, with what was typed
-            QCOMPARE(r->Text1->text(), QStringLiteral("110.5"));
+            QCOMPARE(ui::Text1(r)->text(), QStringLiteral("110.5"));
         } else {
             Form1 *w = Fixture::startPastTheRateWindow();
             QVERIFY(w);
@@ -275,11 +276,11 @@ private Q_SLOTS:
         Fixture::start();
         Form1 *w = windows::get<Form1>();
         QCOMPARE(windows::get<Form2>()->windowTitle(), QStringLiteral("相場設定"));
-        QVERIFY(w->Option1->isChecked());
-        QCOMPARE(w->Label2->text(), QStringLiteral("ドル"));
-        QVERIFY(!w->jidokin->isChecked());
-        windows::get<Form2>()->Text1->setText(QStringLiteral("110"));
-        windows::get<Form2>()->Command1->click();
+        QVERIFY(ui::Option1(w)->isChecked());
+        QCOMPARE(ui::Label2(w)->text(), QStringLiteral("ドル"));
+        QVERIFY(!ui::jidokin(w)->isChecked());
+        ui::Text1(windows::get<Form2>())->setText(QStringLiteral("110"));
+        ui::Command1(windows::get<Form2>())->click();
         QCOMPARE(failuresTold(),
                  QStringList{QStringLiteral("設定ファイル ") + settings::filePath()
                              + QStringLiteral(" が別のユーザーのものか、普通のファイルではないので、使いません。")});
@@ -293,11 +294,11 @@ private Q_SLOTS:
         settings::save(keys::Tuka, QStringLiteral("ユーロ"));
         Form1 *w = Fixture::startPastTheRateWindow();
         QVERIFY(QFile::remove(settings::filePath()));
-        w->Text1->setText(QStringLiteral("220"));
-        w->Command1->click();
+        ui::Text1(w)->setText(QStringLiteral("220"));
+        ui::Command1(w)->click();
         QCOMPARE(f.desktop.messageTexts(), QStringList{QStringLiteral("相場を設定してください。")});
-        windows::get<Form2>()->Text1->setText(QStringLiteral("100"));
-        windows::get<Form2>()->Command1->click();
+        ui::Text1(windows::get<Form2>())->setText(QStringLiteral("100"));
+        ui::Command1(windows::get<Form2>())->click();
         QCOMPARE(settings::read(keys::Ensoba, QString()), QStringLiteral("100"));
         QCOMPARE(settings::read(keys::Tuka, QStringLiteral("ドル")), QStringLiteral("ドル"));
         QCOMPARE(mode(settings::filePath()), 0600);
@@ -318,11 +319,11 @@ private Q_SLOTS:
         Fixture::start();
         Form2 *r = windows::get<Form2>();
         for (int i = 0; i < 5; ++i) {
-            r->Command3[i]->click();
+            ui::Command3(r, i)->click();
             QCOMPARE(mode(path), 0600);
             QCOMPARE(mode(folder), 0700);
         }
-        r->Command1->click();
+        ui::Command1(r)->click();
         windows::get<Form1>()->close();
         QCOMPARE(mode(path), 0600);
         QCOMPARE(mode(folder), 0700);

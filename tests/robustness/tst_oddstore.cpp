@@ -6,6 +6,7 @@
 #include "keypad/form7.h"
 #include "rate/form2.h"
 #include "rate/form5.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 #include "support/storecheck.h"
 
@@ -43,65 +44,65 @@ class TestOddStore : public QObject
         Fixture::start();
         Form1 *w = windows::get<Form1>();
         Form2 *r = windows::get<Form2>();
-        r->HScroll1->setValue(11050);
-        r->Text1->setText(QStringLiteral("110.5"));
-        r->Command3[0]->click();
-        r->Command4[0]->click();
-        r->Command4[3]->click();
-        r->Text1->setText(QStringLiteral("110.5"));
-        r->Check1->setChecked(true);
+        ui::HScroll1(r)->setValue(11050);
+        ui::Text1(r)->setText(QStringLiteral("110.5"));
+        ui::Command3(r, 0)->click();
+        ui::Command4(r, 0)->click();
+        ui::Command4(r, 3)->click();
+        ui::Text1(r)->setText(QStringLiteral("110.5"));
+        ui::Check1(r)->setChecked(true);
         Form5 *p = windows::existing<Form5>();
         QVERIFY(p); // every window opens, whatever the store holds
         {
-            p->Text1->setText(QStringLiteral("0.5"));
-            p->Command2->click();
-            p->Command1->click();
+            ui::Text1(p)->setText(QStringLiteral("0.5"));
+            ui::Command2(p)->click();
+            ui::Command1(p)->click();
         }
-        r->Check1->setChecked(false);
-        r->Command1->click();
+        ui::Check1(r)->setChecked(false);
+        ui::Command1(r)->click();
         if (Form2 *still = windows::existing<Form2>())
             still->close();
 
-        w->Text1->setText(QStringLiteral("100"));
-        w->Command1->click();
-        w->Command2->click();
-        w->Text1->setText(QStringLiteral("100"));
-        w->Command1->click();
-        w->Command3->click();
-        w->Option2->setChecked(true);
-        w->Option1->setChecked(true);
+        ui::Text1(w)->setText(QStringLiteral("100"));
+        ui::Command1(w)->click();
+        ui::Command2(w)->click();
+        ui::Text1(w)->setText(QStringLiteral("100"));
+        ui::Command1(w)->click();
+        ui::Command3(w)->click();
+        ui::Option2(w)->setChecked(true);
+        ui::Option1(w)->setChecked(true);
         f.desktop.inputAnswers << QStringLiteral("ユーロ");
-        w->tanni->trigger();
-        w->jidokin->trigger();
-        w->jidokin->trigger();
-        w->shitei->trigger();
+        ui::tanni(w)->trigger();
+        ui::jidokin(w)->trigger();
+        ui::jidokin(w)->trigger();
+        ui::shitei(w)->trigger();
         Form4 *d = windows::existing<Form4>();
         QVERIFY(d); // every window opens, whatever the store holds
         {
-            d->HScroll1->setValue(3);
-            d->Text1->setText(QStringLiteral("9"));
-            d->Command1->click();
+            ui::HScroll1(d)->setValue(3);
+            ui::Text1(d)->setText(QStringLiteral("9"));
+            ui::Command1(d)->click();
         }
-        w->sujinyu->trigger();
+        ui::sujinyu(w)->trigger();
         Form7 *k = windows::existing<Form7>();
         QVERIFY(k); // every window opens, whatever the store holds
         {
-            for (QPushButton *b : k->Command1)
+            for (QPushButton *b : ui::Command1.row(k))
                 b->click();
-            for (QPushButton *b : {k->Command5, k->Command4, k->Command3, k->Command1[3], k->Command2, k->Command6,
-                                   k->Command2, k->Command7})
+            for (QPushButton *b : {ui::Command5(k), ui::Command4(k), ui::Command3(k), ui::Command1(k, 3),
+                                   ui::Command2(k), ui::Command6(k), ui::Command2(k), ui::Command7(k)})
                 b->click();
         }
-        w->help->trigger();
-        w->version->trigger();
-        w->Text1->clear();
+        ui::help(w)->trigger();
+        ui::version(w)->trigger();
+        ui::Text1(w)->clear();
         f.desktop.clipboard = QStringLiteral("abc");
         QTest::mousePress(w->centralWidget(), Qt::RightButton, {}, QPoint(2, w->centralWidget()->height() - 2));
         w->onTimer1Timer();
-        w->sobahen->trigger();
+        ui::sobahen(w)->trigger();
         if (Form2 *again = windows::existing<Form2>()) {
-            if (again->Command2->isEnabled())
-                again->Command2->click();
+            if (ui::Command2(again)->isEnabled())
+                ui::Command2(again)->click();
             else
                 again->close();
         }

@@ -3,6 +3,7 @@
 #include "core/settingsstore.h"
 #include "core/storefile.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 #include "support/fixture.h"
 #include "support/keylookup.h"
 
@@ -247,8 +248,8 @@ private Q_SLOTS:
         Form2 *rate = windows::get<Form2>();
         QCOMPARE(rate->windowTitle(), QStringLiteral("相場設定"));
         QCOMPARE(settings::read(keys::Tuka, QStringLiteral("ドル")), QStringLiteral("ドル"));
-        rate->Text1->setText(QStringLiteral("110"));
-        rate->Command1->click();
+        ui::Text1(rate)->setText(QStringLiteral("110"));
+        ui::Command1(rate)->click();
         QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
         QVERIFY(reported >= 1);
         QCOMPARE(windows::existing<Form2>(), rate); // not saved: the rate window stays

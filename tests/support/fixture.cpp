@@ -1,4 +1,5 @@
 #include "support/fixture.h"
+#include "support/controls.h"
 
 #include "calculator/form1.h"
 #include "core/settings.h"
@@ -65,8 +66,8 @@ void Fixture::startWithRate(const QString &rate)
 {
     start();
     Form2 *f2 = windows::get<Form2>();
-    f2->Text1->setText(rate);
-    f2->Command1->click();
+    ui::Text1(f2)->setText(rate);
+    ui::Command1(f2)->click();
 }
 
 bool Fixture::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
