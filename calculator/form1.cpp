@@ -287,6 +287,7 @@ void Form1::createMenus()
     shanyu->setEnabled(false);
     shosu->setEnabled(false);
     jidokin->setCheckable(true);
+    sayWhenUnticked(jidokin, this);
 }
 
 void Form1::onJidokinMenu()

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -348,6 +349,19 @@ void announce(QWidget *source, const QString &text)
     announcer->text = text;
     announcer->show();
     QTimer::singleShot(kAnnouncementMs, announcer, &QObject::deleteLater);
+#endif
+}
+
+void sayWhenUnticked(QAction *item, QWidget *window)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    QObject::connect(item, &QAction::hovered, window, [item, window] {
+        if (item->isCheckable() && !item->isChecked())
+            announce(window, QStringLiteral("オフ"));
+    });
+#else
+    Q_UNUSED(item);
+    Q_UNUSED(window);
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAction;
 class QMessageBox;
 class QWidget;
 
@@ -18,6 +19,11 @@ void installAccessibility();
 // announcements for it; before, a notification of the window's shows for a
 // moment with the text, which screen readers speak.
 void announce(QWidget *source, const QString &text);
+
+// A menu item that is ticked or not says "オフ" when highlighted unticked:
+// Qt before 6.5 tells screen readers it is a plain menu item, for which Orca
+// says "checked" when it is and nothing when it is not.
+void sayWhenUnticked(QAction *item, QWidget *window);
 
 // A message box is read by its description, its text: Orca 48 leaves out a
 // box's labels of fewer than three words (an unspaced Japanese message always

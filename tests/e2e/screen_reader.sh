@@ -172,6 +172,9 @@ sleep 1
 told=$(tail -n +"$((from + 1))" "$log" | grep -ac "EVENT MANAGER: object:property-change:accessible-description for" || true)
 [ "$told" -le 4 ] || fail "30 conversions told of $told description changes"
 says "a menu's items" "単位変更(I)" alt+t Down
+# Unticked, the memory item says so: Orca 48 by itself, Orca 43 (told by Qt
+# 6.4 of a plain menu item) by the program's word.
+says "the memory item, unticked" $'オフ\nnot checked' Down
 xdotool key Escape Escape
 sleep 0.5
 says "the rate window" "相場変更" ctrl+b

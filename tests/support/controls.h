@@ -20,8 +20,7 @@
 namespace ui {
 
 template <class T>
-struct Control
-{
+struct Control {
     const char *name;
 
     T *operator()(const QObject *window) const { return find(window, QString::fromLatin1(name)); }
@@ -69,8 +68,7 @@ inline constexpr Control<QScrollBar> HScroll1{"HScroll1"};
 inline constexpr Control<QTimer> Timer1{"Timer1"};
 // The main window's menus and their commands.
 inline constexpr Control<QMenu> sosa{"sosa"}, settei{"settei"}, helps{"helps"};
-inline constexpr Control<QAction> henkan{"henkan"}, sujinyu{"sujinyu"}, shanyu{"shanyu"}, shosu{"shosu"},
-    end{"end"}, sobahen{"sobahen"}, tanni{"tanni"}, jidokin{"jidokin"}, shitei{"shitei"}, help{"help"},
-    version{"version"};
+inline constexpr Control<QAction> henkan{"henkan"}, sujinyu{"sujinyu"}, shanyu{"shanyu"}, shosu{"shosu"}, end{"end"},
+    sobahen{"sobahen"}, tanni{"tanni"}, jidokin{"jidokin"}, shitei{"shitei"}, help{"help"}, version{"version"};
 
 } // namespace ui
