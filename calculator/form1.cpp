@@ -775,21 +775,25 @@ void Form1::changeEvent(QEvent *e)
     Form<QMainWindow>::changeEvent(e);
 }
 
+QAction *Form1::commandFor(const QKeyEvent *e) const
+{
+    const QKeySequence pressed(e->keyCombination());
+    for (QAction *a : std::as_const(m_commands))
+        if (a->shortcut() == pressed)
+            return a;
+    return nullptr;
+}
+
 // A menu key that reaches a control as a plain key press was not taken as a
 // shortcut: Qt takes shortcuts only in the window it thinks is active, and a
 // compositor that never tells it (weston's X window manager without a seat)
 // leaves the keys arriving while every shortcut is dead. Run it here instead.
 bool Form1::runCommandKey(const QKeyEvent *e)
 {
-    const QKeySequence pressed(e->keyCombination());
-    for (QAction *a : std::as_const(m_commands)) {
-        if (a->shortcut() == pressed) {
-            if (a->isEnabled())
-                a->trigger();
-            return true;
-        }
-    }
-    return false;
+    QAction *a = commandFor(e);
+    if (a && a->isEnabled())
+        a->trigger();
+    return a;
 }
 
 void Form1::keyPressEvent(QKeyEvent *e)
@@ -803,10 +807,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     if (watched == Text1 || watched == Text2) {
         if (event->type() == QEvent::ShortcutOverride) {
             // The menu's keys win over the line edit's own (Ctrl+C, Ctrl+E, Ctrl+K ...).
-            const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
-            for (QAction *a : std::as_const(m_commands))
-                if (a->shortcut() == pressed)
-                    return true;
+            if (commandFor(static_cast<QKeyEvent *>(event)))
+                return true;
         } else if (event->type() == QEvent::KeyPress && runCommandKey(static_cast<QKeyEvent *>(event))) {
             return true;
         } else if (event->type() == QEvent::MouseButtonRelease

@@ -124,5 +124,6 @@ private:
     void setKeypadPrompt(const QString &prompt);
     void aimClock();
     QList<QAction *> m_commands;
+    QAction *commandFor(const QKeyEvent *e) const; // the menu command of that key, if any
     bool runCommandKey(const QKeyEvent *e);
 };

@@ -29,8 +29,8 @@ constexpr Qt::WindowFlags modalDialog =
     Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 } // namespace frames
 
-// A control's name in the code becomes its objectName, by which tests and the
-// accessibility tree find it; one of a row carries its index ("Command4_2").
+// A control's name in the code becomes its objectName, by which tests find
+// it; one of a row carries its index ("Command4_2").
 #define KIBORA_NAMED(control) (control)->setObjectName(QStringLiteral(#control))
 #define KIBORA_NAMED_ROW(row)                                                                                          \
     for (int kiboraIndex = 0; kiboraIndex < int(std::size(row)); ++kiboraIndex)                                        \

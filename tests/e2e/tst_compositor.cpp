@@ -28,13 +28,19 @@ class TestCompositor : public QObject
 
     Fixture f;
 
+    // This process's environment with name set to the value of another variable of it.
+    static QProcessEnvironment environmentWith(const QString &name, const char *from)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(name, qEnvironmentVariable(from));
+        return env;
+    }
+
     // Real keys (xdotool's names), where the compositor takes them.
     static bool press(const QString &keys)
     {
         QProcess xdotool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("KIBORA_KEYS_DISPLAY"));
-        xdotool.setProcessEnvironment(env);
+        xdotool.setProcessEnvironment(environmentWith(QStringLiteral("DISPLAY"), "KIBORA_KEYS_DISPLAY"));
         const QStringList args =
             QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys.split(u' ');
         xdotool.start(QStringLiteral("xdotool"), args);
@@ -78,9 +84,7 @@ class TestCompositor : public QObject
     static QString westonSceneGraph()
     {
         QProcess debug;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("WAYLAND_DISPLAY"), qEnvironmentVariable("KIBORA_WESTON_SOCKET"));
-        debug.setProcessEnvironment(env);
+        debug.setProcessEnvironment(environmentWith(QStringLiteral("WAYLAND_DISPLAY"), "KIBORA_WESTON_SOCKET"));
         debug.start(QStringLiteral("weston-debug"), {QStringLiteral("scene-graph")});
         if (!debug.waitForFinished(5000))
             debug.kill();

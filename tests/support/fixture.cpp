@@ -1,10 +1,10 @@
 #include "support/fixture.h"
-#include "support/controls.h"
 
 #include "calculator/form1.h"
 #include "core/settings.h"
 #include "platform/windows.h"
 #include "rate/form2.h"
+#include "support/controls.h"
 
 #include <QApplication>
 #include <QFile>
