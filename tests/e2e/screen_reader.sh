@@ -133,7 +133,10 @@ says_focus() {
     # shellcheck disable=SC2086 # the keys are words
     [ -z "$keys" ] || { from=$(mark); xdotool key --delay 150 $keys; }
     for _ in $(seq 70); do
-      spoken "$from" | grep -qF -- "$text" && return 0
+      if spoken "$from" | grep -qF -- "$text"; then
+        [ "$try" -eq 1 ] || echo "screen reader: $what heard after $((try - 1)) retry(s)"
+        return 0
+      fi
       sleep 0.1
     done
     keys=$retry
