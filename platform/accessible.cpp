@@ -269,6 +269,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {}
+    // Gone with its window: shown again with it, it would be read again, long
+    // after what it told (the main window comes back when the rate window closes).
+    void hideEvent(QHideEvent *) override { deleteLater(); }
 };
 
 class AnnouncerAccessible : public QAccessibleWidget
@@ -344,8 +347,12 @@ void announce(QWidget *source, const QString &text)
     QAccessible::updateAccessibility(&event);
 #else
     // A notification of its own each time: screen readers drop an event that
-    // a newer one of the same object and kind overtakes.
-    auto *announcer = new Announcer(source->window());
+    // a newer one of the same object and kind overtakes. The window's older
+    // ones go: a screen reader behind (Enter held) skips what is gone, and so
+    // reads only the newest.
+    QWidget *window = source->window();
+    qDeleteAll(window->findChildren<Announcer *>(Qt::FindDirectChildrenOnly));
+    auto *announcer = new Announcer(window);
     announcer->text = text;
     announcer->show();
     QTimer::singleShot(kAnnouncementMs, announcer, &QObject::deleteLater);

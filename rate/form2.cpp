@@ -48,7 +48,7 @@ Form2::Form2() : Form<QWidget>(nullptr, frames::fixedWindow)
     screen::place(Label1, 0, 480, 855, 255);
     Text1 = new QLineEdit(this);
     screen::place(Text1, 960, 480, 2055, 270);
-    Text1->setAccessibleName(QStringLiteral("相場"));
+    // Named once, in the load step, with its unit (see there).
     Label2 = new QLabel(QStringLiteral("円"), this);
     screen::place(Label2, 3240, 480, 375, 255);
     auto *slider = new ScrollBar(this, 0, rules::sliderMaximum, 1, 10, QStringLiteral("相場"));
@@ -153,12 +153,16 @@ void Form2::onLoad()
     if (!when.isEmpty())
         Label4->setText(QStringLiteral("前回相場変更時は、") + when + QStringLiteral("です。"));
     Label1->setText(QStringLiteral("1") + u + QLatin1Char('='));
-    // What the rate is per, for one who cannot see the labels around the box;
-    // and the window's prompt, heard with the box that has the keyboard when
-    // it opens (screen readers read the focused control, not all of them a
-    // window's own description).
-    Text1->setAccessibleName(QStringLiteral("相場（1") + u + QStringLiteral("あたり円）"));
+    // The window's prompt, heard with the box that has the keyboard when it
+    // opens (screen readers read the focused control, not all of them a
+    // window's own description); and what the rate is per, for one who cannot
+    // see the labels around the box. The description goes first, and the box
+    // has no name before: Orca 48, when the key that opened the window reaches
+    // it after the window, takes the box in without a word and reads only its
+    // changes, and once it has read a new name it counts the box's
+    // description as heard.
     Text1->setAccessibleDescription(stored.isEmpty() ? Label5->text() : Label3->text() + Label4->text());
+    Text1->setAccessibleName(QStringLiteral("相場（1") + u + QStringLiteral("あたり円）"));
     // The filling above is the box's start, not an edit Ctrl+Z could take back.
     startHistory(Text1);
     // Typing at once replaces the rate shown rather than adding to it.

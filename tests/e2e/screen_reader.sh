@@ -61,6 +61,8 @@ pids=()
 finish() {
   local status=$?
   end_processes TERM "${pids[@]}"
+  # For a developer reading why: Orca's whole log, kept where asked.
+  [ -z "${KIBORA_SR_KEEP_LOG:-}" ] || cp "$log" "$KIBORA_SR_KEEP_LOG" || true
   # The speech server Orca started for itself would outlive the run.
   local speech=$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid
   local server
@@ -95,7 +97,9 @@ printf 'AddModule "nowhere" "sd_generic" "nowhere.conf"\nDefaultModule nowhere\n
 printf 'GenericExecuteSynth "true"\nAddVoice "en" "MALE1" "none"\nAddVoice "ja" "MALE1" "none"\n' \
   >"$XDG_CONFIG_HOME/speech-dispatcher/modules/nowhere.conf"
 printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
-orca --debug-file="$log" >"$work/orca.out" 2>&1 &
+# Its log written as it speaks: to a file Orca would keep the last words in a
+# buffer until it says more, and a check would wait for what was long said.
+"$py" "$(dirname "$0")/terminal_log.py" "$log" orca --debug-file={tty} >"$work/orca.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do grep -aq "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null && break; sleep 0.1; done
 grep -aq "SPEECH OUTPUT: 'Screen reader on" "$log" 2>/dev/null || skip "Orca did not start: $(tail -n 3 "$work/orca.out")"
@@ -124,8 +128,9 @@ says() {
 
 # A control reached with the keyboard: Orca says its name, text and
 # description. Orca drops a focus event that a newer event overtakes while it
-# is busy, as a user then hears nothing and moves away and back: so do the
-# retry keys here (three tries, 7 s each).
+# is busy; a user then hears nothing and moves away and back, and so do the
+# retry keys here (three tries, 7 s each), but only where Orca's log shows it
+# dropped one: anything else unheard is a fault of the program.
 says_focus() {
   local what=$1 text=$2 keys=$3 retry=$4
   for try in 1 2 3; do
@@ -134,16 +139,37 @@ says_focus() {
     [ -z "$keys" ] || { from=$(mark); xdotool key --delay 150 $keys; }
     for _ in $(seq 70); do
       if spoken "$from" | grep -qF -- "$text"; then
-        [ "$try" -eq 1 ] || echo "screen reader: $what heard after $((try - 1)) retry(s)"
+        [ "$try" -eq 1 ] || echo "screen reader: $what heard after $((try - 1)) retry(s) for a focus event Orca dropped"
         return 0
       fi
       sleep 0.1
     done
+    dropped_focus "$from" || break
     keys=$retry
   done
-  echo "--- said after $retry:" >&2
+  echo "--- said after ${keys:-nothing}:" >&2
   spoken "$from" >&2
   fail "$what: Orca did not say \"$text\""
+}
+
+# Whether Orca dropped a focus event since line $1 of its log: one overtaken
+# by a newer event ("obsoleted by"), or one it ignored (the line after it).
+dropped_focus() {
+  tail -n +"$(($1 + 1))" "$log" | grep -a -A2 "EVENT MANAGER: object:state-changed:focused for" |
+    grep -aq "state-changed:focused for .* obsoleted by\|EVENT.MANAGER: Ignoring"
+}
+
+# What Orca said with the text since the last keys is not cut short: nothing
+# interrupts it for 3 s (no key is sent meanwhile).
+not_cut() {
+  local what=$1 text=$2 at
+  sleep 3
+  at=$(tail -n +"$((from + 1))" "$log" | grep -an "SPEECH OUTPUT:" | grep -aF -- "$text" | tail -n1 | cut -d: -f1)
+  [ -n "$at" ] || fail "$what: Orca did not say \"$text\""
+  if tail -n +"$((from + at + 1))" "$log" | grep -aq "Interrupting presentation"; then
+    spoken "$((from + at - 1))" >&2
+    fail "$what: \"$text\" was cut short"
+  fi
 }
 
 # A first run, on a GNOME desktop (whose GTK theme would bring a second bridge).
@@ -202,8 +228,11 @@ sleep 3
   fail "the ceiling's box was read more than once"
 }
 says "the rate box again, once the box is closed" "相場（1ドルあたり円）" Return
-xdotool key Escape
-sleep 0.5
+# The main window comes back, saying nothing it said before (a notification
+# still there from the menu's "オフ" was read again).
+says "the main window, back" "金額" Escape
+sleep 1
+! spoken "$from" | grep -q "^notification" || { spoken "$from" >&2; fail "the main window, back, said again what it had said"; }
 # The memory switch changes both boxes: heard, either way.
 says "the memory switched on" "自動金額記憶オン、" ctrl+j
 says "the memory switched off" "自動金額記憶オフ、空、空" ctrl+j
@@ -219,4 +248,14 @@ says "the keypad's AC" "空" space
 # Questions over the bus, and one application.
 timeout 60 "$py" "$probe" >"$work/probe.log" 2>&1 || { cat "$work/probe.log" >&2; fail "the bus questions"; }
 cat "$work/probe.log"
+
+# A conversion with no rate stored (another copy took it away): the error is
+# read, and then the rate window's prompt, whole.
+xdotool windowactivate --sync "$(wait_window キボラ)"
+sleep 1
+xdotool key --delay 150 1 0 0
+sed -i '/^Ensoba=/d' "$XDG_CONFIG_HOME/Kibora/Kibora.conf"
+says "the no-rate box" "相場を設定してください。" Return
+says "the prompt after the no-rate box" "相場を設定します。" Return
+not_cut "the prompt after the no-rate box" "相場を設定します。"
 echo "screen reader: passed"
