@@ -215,7 +215,10 @@ sleep 1
 [ "$(spoken "$from" | grep -c "円の円")" -eq 1 ] || { spoken "$from" >&2; fail "more than one indicator heard while typing"; }
 # (Each key that moves the focus is let be spoken before the next acts: an
 # event that comes while Orca reads a focus may be dropped.)
-xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool key --delay 150 Tab Tab Tab
+sleep 1
+says "the slider, with its unit and the indicator" "112.01円、2.01円の円安ドル高" Right
+xdotool key --delay 150 Tab Tab Tab Tab Tab Tab
 sleep 1
 says "a recall's rate" "0円" space
 # A message box is read whole, and once.
