@@ -253,7 +253,10 @@ public:
 
 // Where there are no announcements (Qt before 6.8): a notification of the
 // window's, drawn as nothing, shown for a moment with the text. Screen
-// readers speak a notification as it shows.
+// readers speak a notification as it shows. One per window, shown again for
+// each text: a screen reader behind (Enter held) drops the showings a newer
+// one overtakes, and so reads only the newest (one it finds gone it would
+// read as an empty notification).
 class Announcer : public QWidget
 {
     Q_OBJECT
@@ -264,14 +267,37 @@ public:
         setFixedSize(0, 0);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         hide();
+        m_expiry.setSingleShot(true);
+        connect(&m_expiry, &QTimer::timeout, this, &QObject::deleteLater);
     }
     QString text;
 
+    void say(const QString &what, int forMs)
+    {
+        text = what;
+        hide();
+        show();
+        m_expiry.start(forMs);
+    }
+    // Going with its window: the next text needs one of its own.
+    bool gone() const { return m_gone; }
+
 protected:
     void paintEvent(QPaintEvent *) override {}
-    // Gone with its window: shown again with it, it would be read again, long
-    // after what it told (the main window comes back when the rate window closes).
-    void hideEvent(QHideEvent *) override { deleteLater(); }
+    // Gone with its window (not hidden by itself): shown again with it, it
+    // would be read again, long after what it told (the main window comes
+    // back when the rate window closes).
+    void hideEvent(QHideEvent *) override
+    {
+        if (!isHidden()) {
+            m_gone = true;
+            deleteLater();
+        }
+    }
+
+private:
+    QTimer m_expiry;
+    bool m_gone = false;
 };
 
 class AnnouncerAccessible : public QAccessibleWidget
@@ -314,11 +340,45 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     return nullptr;
 }
 
+// A box's text filled in by a window's load step, before the window first
+// shows, is where the window starts, not a change: told of it late (Orca 48
+// takes such events only once the window has opened), a screen reader reads
+// it out as if typed, before the box itself. Names, descriptions and the
+// comings and goings of objects still pass.
+bool fillingBeforeFirstShow(const QAccessibleEvent *event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::ValueChanged:
+        break;
+    default:
+        return false;
+    }
+    const auto *w = qobject_cast<const QWidget *>(event->object());
+    // A top-level window gets its native window at its first show.
+    return w && !w->window()->testAttribute(Qt::WA_WState_Created);
+}
+
+void tellScreenReaders(QAccessibleEvent *event)
+{
+    if (fillingBeforeFirstShow(event))
+        return;
+    // Qt hands an event on to the screen readers itself only where no handler is set.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(tellScreenReaders);
+}
+
 } // namespace
 
 void installAccessibility()
 {
     QAccessible::installFactory(factory);
+    QAccessible::installUpdateHandler(tellScreenReaders);
 }
 
 void describe(QWidget *w, const QString &description)
@@ -346,16 +406,14 @@ void announce(QWidget *source, const QString &text)
     QAccessibleAnnouncementEvent event(source, text);
     QAccessible::updateAccessibility(&event);
 #else
-    // A notification of its own each time: screen readers drop an event that
-    // a newer one of the same object and kind overtakes. The window's older
-    // ones go: a screen reader behind (Enter held) skips what is gone, and so
-    // reads only the newest.
     QWidget *window = source->window();
-    qDeleteAll(window->findChildren<Announcer *>(Qt::FindDirectChildrenOnly));
-    auto *announcer = new Announcer(window);
-    announcer->text = text;
-    announcer->show();
-    QTimer::singleShot(kAnnouncementMs, announcer, &QObject::deleteLater);
+    Announcer *announcer = nullptr;
+    for (auto *own : window->findChildren<Announcer *>(Qt::FindDirectChildrenOnly))
+        if (!own->gone())
+            announcer = own;
+    if (!announcer)
+        announcer = new Announcer(window);
+    announcer->say(text, kAnnouncementMs);
 #endif
 }
 

@@ -200,6 +200,9 @@ says "the result after Enter held" "90.9090909090909ドル"
 sleep 1
 told=$(tail -n +"$((from + 1))" "$log" | grep -ac "EVENT MANAGER: object:property-change:accessible-description for" || true)
 [ "$told" -le 4 ] || fail "30 conversions told of $told description changes"
+# Behind, Orca reads the newest result, never one gone by then (read as an
+# empty notification).
+! spoken "$from" | grep -qx "notification\.\?" || { spoken "$from" >&2; fail "Enter held: an empty notification was read"; }
 says "a menu's items" "単位変更(I)" alt+t Down
 # Unticked, the memory item says so: Orca 48 by itself, Orca 43 (told by Qt
 # 6.4 of a plain menu item) by the program's word.
@@ -208,6 +211,9 @@ xdotool key Escape Escape
 sleep 0.5
 says "the rate window" "相場変更" ctrl+b
 says_focus "the rate box in it, with the last change" "前回相場変更時は" "" "Tab shift+Tab"
+# Its rate once, with the box: the filling of the window is not read out as typed.
+sleep 1
+[ "$(spoken "$from" | grep -cE '^110( selected\.?)?$')" -eq 1 ] || { spoken "$from" >&2; fail "the rate window's rate heard more than once"; }
 says_focus "the rate box in it" "相場（1ドルあたり円）" "Tab shift+Tab" "Tab shift+Tab"
 says_focus "the rate window's indicator" "2.00円の円安ドル高" "ctrl+a 1 1 2" "BackSpace 2"
 # Only the one the user stopped at, not those on the way (109.00, 99.00).
@@ -242,6 +248,8 @@ says "the memory switched off" "自動金額記憶オフ、空、空" ctrl+j
 xdotool key 1 0 0 0 0
 says_focus "the keypad's prompt" "円の金額を入力" "ctrl+s" "Tab shift+Tab"
 says "the keypad's digits" "100005" 5
+sleep 1
+[ "$(spoken "$from" | grep -c "100005")" -eq 1 ] || { spoken "$from" >&2; fail "the keypad's amount heard more than once"; }
 says "the keypad's ← key" "10000" BackSpace
 # Back past 四捨五入, 切り捨て and ← (the main window has converted: cut and round are on).
 xdotool key --delay 150 shift+Tab shift+Tab shift+Tab shift+Tab
