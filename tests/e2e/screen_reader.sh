@@ -37,20 +37,16 @@ if [ -z "${KIBORA_SR_INNER:-}" ]; then
   isolate+=(bash -c '"$@"; exit $?' isolated)
   refused=$("${isolate[@]}" true 2>&1) || skip "no process namespace of its own here (unshare: ${refused:-refused})"
   # A private runtime folder before the bus starts, or the accessibility
-  # socket would be shared with other runs. A screen reader lags behind a
-  # loaded machine: a run that fails is tried once more, and both must fail.
-  for try in 1 2; do
-    work=$(mktemp -d)
-    mkdir -p "$work/runtime" "$work/home" && chmod 700 "$work/runtime"
-    status=0
-    KIBORA_SR_INNER=1 KIBORA_SR_WORK=$work XDG_RUNTIME_DIR=$work/runtime HOME=$work/home \
-      XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache \
-      "${isolate[@]}" xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96 -noreset" \
-      dbus-run-session -- bash "$0" "$@" || status=$?
-    rm -rf "$work"
-    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] && exit "$status"
-    echo "screen reader: run $try failed (status $status)" >&2
-  done
+  # socket would be shared with other runs. One run: a check that fails has
+  # failed (only a focus event Orca dropped is tried again, below).
+  work=$(mktemp -d)
+  mkdir -p "$work/runtime" "$work/home" && chmod 700 "$work/runtime"
+  status=0
+  KIBORA_SR_INNER=1 KIBORA_SR_WORK=$work XDG_RUNTIME_DIR=$work/runtime HOME=$work/home \
+    XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache \
+    "${isolate[@]}" xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24 -dpi 96 -noreset" \
+    dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$work"
   exit "$status"
 fi
 
