@@ -11,13 +11,14 @@ class QWidget;
 // "filler"); a scroll bar that counts in a smaller unit (the rate in
 // hundredths of a yen) says the value it stands for, with its unit; a text
 // box reads whole (its attribute runs cover the text) and answers every
-// question about its words and sentences at once.
+// question about its words and sentences at once; and a box filled in by its
+// window's load step, before the window first shows, is not told as typed.
 void installAccessibility();
 
 // Says text to a screen reader once, as the result of what the user just did
 // in source's window (a conversion's result, the rate's change). Qt 6.8 has
-// announcements for it; before, a notification of the window's shows for a
-// moment with the text, which screen readers speak.
+// announcements for it; before, the window's notification shows again for a
+// moment with the newest text, which screen readers speak.
 void announce(QWidget *source, const QString &text);
 
 // A menu item that is ticked or not says "オフ" when highlighted unticked:
