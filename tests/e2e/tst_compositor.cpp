@@ -56,6 +56,13 @@ class TestCompositor : public QObject
         // window: waited for, not required.
         [[maybe_unused]] const bool framed =
             QTest::qWaitFor([w] { return !w->windowHandle()->frameMargins().isNull(); }, 2000);
+        // Weston draws a window a while after X has mapped it. A window it
+        // owns shown before then is placed against an owner weston has no view
+        // of yet: never drawn, or weston 14 crashes (no hand is that quick).
+        if (underWeston()) {
+            QString where;
+            return !seen(w, &where).isNull();
+        }
         return true;
     }
 
@@ -103,15 +110,14 @@ class TestCompositor : public QObject
             *where += describeFrame(w) + QStringLiteral("; ");
             return w->frameGeometry();
         }
-        const QString graph = westonSceneGraph();
-        static const QRegularExpression opaque(
-            QStringLiteral("\\[opaque: \\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)\\]"));
-        for (auto m = opaque.globalMatch(graph); m.hasNext();) {
-            const QRegularExpressionMatch o = m.next();
-            const QRect shown(QPoint(o.captured(1).toInt(), o.captured(2).toInt()),
-                              QPoint(o.captured(3).toInt() - 1, o.captured(4).toInt() - 1));
-            const int line = (shown.width() - w->width()) / 2;
-            if (line >= 0 && line <= 1 && shown.size() == w->size() + QSize(2 * line, 2 * line)) {
+        // A window just shown may not be drawn yet on a loaded machine: asked
+        // again until it is, for up to 5 s.
+        QString graph;
+        for (int tries = 0; tries < 50; ++tries) {
+            if (tries)
+                QTest::qWait(100);
+            graph = westonSceneGraph();
+            if (const QRect shown = viewFitting(graph, w->size()); !shown.isNull()) {
                 *where += QStringLiteral("%1: %2,%3 %4x%5 in weston; ")
                               .arg(w->windowTitle())
                               .arg(shown.x())
@@ -126,6 +132,23 @@ class TestCompositor : public QObject
                       .arg(w->windowTitle())
                       .arg(w->width())
                       .arg(w->height());
+        return {};
+    }
+
+    // The view in weston's scene graph whose opaque part is a client area of
+    // that size with weston's line round it (a pixel or none).
+    static QRect viewFitting(const QString &graph, QSize size)
+    {
+        static const QRegularExpression opaque(
+            QStringLiteral("\\[opaque: \\((-?\\d+), (-?\\d+)\\) -> \\((-?\\d+), (-?\\d+)\\)\\]"));
+        for (auto m = opaque.globalMatch(graph); m.hasNext();) {
+            const QRegularExpressionMatch o = m.next();
+            const QRect shown(QPoint(o.captured(1).toInt(), o.captured(2).toInt()),
+                              QPoint(o.captured(3).toInt() - 1, o.captured(4).toInt() - 1));
+            const int line = (shown.width() - size.width()) / 2;
+            if (line >= 0 && line <= 1 && shown.size() == size + QSize(2 * line, 2 * line))
+                return shown;
+        }
         return {};
     }
 
