@@ -155,6 +155,17 @@ dropped_focus() {
     grep -aq "state-changed:focused for .* obsoleted by\|EVENT.MANAGER: Ignoring"
 }
 
+# What Orca said since the last keys holds grep's pattern (the arguments
+# after the first two) $1 times, or the check $2 fails, showing what was said.
+heard_times() {
+  local times=$1 what=$2
+  shift 2
+  [ "$(spoken "$from" | grep -o "$@" | wc -l)" -eq "$times" ] || {
+    spoken "$from" >&2
+    fail "$what"
+  }
+}
+
 # What Orca said with the text since the last keys is not cut short: nothing
 # interrupts it for 3 s (no key is sent meanwhile).
 not_cut() {
@@ -185,7 +196,7 @@ says_focus "the whole amount" "10000" "shift+Tab" "Tab shift+Tab"
 from=$(mark)
 xdotool key Right
 sleep 1
-! spoken "$from" | grep -qx "1000" || fail "the amount was read as 1000"
+heard_times 0 "the amount was read as 1000" -x "1000"
 says "the conversion again" "90.9090909090909ドル" Return
 says "the cut's result" "90ドル、切り捨て" ctrl+r
 # Enter held: the result is heard at the end, and conversions that change
@@ -198,7 +209,7 @@ told=$(tail -n +"$((from + 1))" "$log" | grep -ac "EVENT MANAGER: object:propert
 [ "$told" -le 4 ] || fail "30 conversions told of $told description changes"
 # Behind, Orca reads the newest result, never one gone by then (read as an
 # empty notification).
-! spoken "$from" | grep -qx "notification\.\?" || { spoken "$from" >&2; fail "Enter held: an empty notification was read"; }
+heard_times 0 "Enter held: an empty notification was read" -x "notification\.\?"
 says "a menu's items" "単位変更(I)" alt+t Down
 # Unticked, the memory item says so: Orca 48 by itself, Orca 43 (told by Qt
 # 6.4 of a plain menu item) by the program's word.
@@ -209,12 +220,12 @@ says "the rate window" "相場変更" ctrl+b
 says_focus "the rate box in it, with the last change" "前回相場変更時は" "" "Tab shift+Tab"
 # Its rate once, with the box: the filling of the window is not read out as typed.
 sleep 1
-[ "$(spoken "$from" | grep -cE '^110( selected\.?)?$')" -eq 1 ] || { spoken "$from" >&2; fail "the rate window's rate heard more than once"; }
+heard_times 1 "the rate window's rate heard more than once" -E '^110( selected\.?)?$'
 says_focus "the rate box in it" "相場（1ドルあたり円）" "Tab shift+Tab" "Tab shift+Tab"
 says_focus "the rate window's indicator" "2.00円の円安ドル高" "ctrl+a 1 1 2" "BackSpace 2"
 # Only the one the user stopped at, not those on the way (109.00, 99.00).
 sleep 1
-[ "$(spoken "$from" | grep -c "円の円")" -eq 1 ] || { spoken "$from" >&2; fail "more than one indicator heard while typing"; }
+heard_times 1 "more than one indicator heard while typing" "円の円"
 # (Each key that moves the focus is let be spoken before the next acts: an
 # event that comes while Orca reads a focus may be dropped.)
 xdotool key --delay 150 Tab Tab Tab
@@ -228,16 +239,13 @@ xdotool key --delay 150 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+
 sleep 1
 says "the ceiling's box" "1ドル=320円までしか計算できません。" ctrl+a 4 0 0
 sleep 3
-[ "$(spoken "$from" | grep -oF "1ドル=320円までしか計算できません。" | wc -l)" -eq 1 ] || {
-  spoken "$from" >&2
-  fail "the ceiling's box was read more than once"
-}
+heard_times 1 "the ceiling's box was read more than once" -F "1ドル=320円までしか計算できません。"
 says "the rate box again, once the box is closed" "相場（1ドルあたり円）" Return
 # The main window comes back, saying nothing it said before (a notification
 # still there from the menu's "オフ" was read again).
 says "the main window, back" "金額" Escape
 sleep 1
-! spoken "$from" | grep -q "^notification" || { spoken "$from" >&2; fail "the main window, back, said again what it had said"; }
+heard_times 0 "the main window, back, said again what it had said" "^notification"
 # The memory switch changes both boxes: heard, either way.
 says "the memory switched on" "自動金額記憶オン、" ctrl+j
 says "the memory switched off" "自動金額記憶オフ、空、空" ctrl+j
@@ -245,7 +253,7 @@ xdotool key 1 0 0 0 0
 says_focus "the keypad's prompt" "円の金額を入力" "ctrl+s" "Tab shift+Tab"
 says "the keypad's digits" "100005" 5
 sleep 1
-[ "$(spoken "$from" | grep -c "100005")" -eq 1 ] || { spoken "$from" >&2; fail "the keypad's amount heard more than once"; }
+heard_times 1 "the keypad's amount heard more than once" "100005"
 says "the keypad's ← key" "10000" BackSpace
 # Back past 四捨五入, 切り捨て and ← (the main window has converted: cut and round are on).
 xdotool key --delay 150 shift+Tab shift+Tab shift+Tab shift+Tab
